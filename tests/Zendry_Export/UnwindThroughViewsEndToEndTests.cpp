@@ -11,7 +11,8 @@
 // (Cells, Tiles) or "setSelected" (Selects) fails; selecting a row writes
 // its name into "Picked". "Counts" and "Rows" push a table fed by the
 // screen's functions: a failing row count, or a count of 2 and a failing
-// cell function.
+// cell function. "Inputs" pushes a text field "Entry" whose should-change
+// function fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,8 +43,8 @@ using Texts = std::vector<std::string>;
 struct Case {
   const char* name;
   /// The command whose user code fails, then the next command; a dump
-  /// follows each.
-  std::string failing, next;
+  /// follows each. `opening` (no dump) comes first.
+  std::string opening, failing, next;
   /// After the failing command: the screens (root first; a navigation
   /// controller has no id) and the texts the window shows.
   std::vector<std::string> screens;
@@ -65,11 +66,12 @@ const std::string kNext = "VXViewController_NEXT";
 const Case kCases[] = {
     // The destination is shown; the tap's next action (showing Later) does
     // not run; the destination's own controls work.
-    {"Push", "tap Push", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
-    {"Present", "tap Present", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
-    {"SetRoot", "tap Reroot", "tap Fine", {kNext}, {"next"}, {"fine"}},
+    {"Push", "", "tap Push", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
+    {"Present", "", "tap Present", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
+    {"SetRoot", "", "tap Reroot", "tap Fine", {kNext}, {"next"}, {"fine"}},
     // Every row is hosted and shows its name; a selection fires "On Select".
     {"TableAwakeFromNib",
+     "",
      "tap Cells",
      "select List 1",
      {kNav, kMain, "VXViewController_CELLS"},
@@ -77,6 +79,7 @@ const Case kCases[] = {
      {"Bob", "Ann", "Bob", "Cid"},
      180},
     {"GridAwakeFromNib",
+     "",
      "tap Tiles",
      "select List 1",
      {kNav, kMain, "VXViewController_TILES"},
@@ -86,6 +89,7 @@ const Case kCases[] = {
     // Hosting tells each cell it is not selected, and the selection tells
     // the picked one: both fail, neither stops the list.
     {"TableSetSelected",
+     "",
      "tap Selects",
      "select List 1",
      {kNav, kMain, "VXViewController_SELECTS"},
@@ -94,8 +98,19 @@ const Case kCases[] = {
      180,
      2},
     // The dump's layout completes and every dump prints.
-    {"RowCount", "tap Counts", "dump", {kNav, kMain, "VXViewController_COUNTS"}, {"Counts"}, {"Counts"}, 0},
-    {"CellFunction", "tap Rows", "dump", {kNav, kMain, "VXViewController_ROWS"}, {"Rows"}, {"Rows"}, 88},
+    {"RowCount", "", "tap Counts", "dump", {kNav, kMain, "VXViewController_COUNTS"}, {"Counts"}, {"Counts"}, 0},
+    {"CellFunction", "", "tap Rows", "dump", {kNav, kMain, "VXViewController_ROWS"}, {"Rows"}, {"Rows"}, 88},
+    // Every key is typed, a question the function fails to answer taking
+    // its default (the change is allowed); the first failure is named.
+    {"TextFieldShouldChange",
+     "tap Inputs",
+     "type Entry abc",
+     "type Entry d",
+     {kNav, kMain, "VXViewController_INPUTS"},
+     {"Inputs", "abc"},
+     {"Inputs", "abcd"},
+     -1,
+     2},
 };
 
 double listHeight(const NSDictionary& dump) {
@@ -111,7 +126,7 @@ class UnwindThroughViews : public ::testing::TestWithParam<Case> {};
 TEST_P(UnwindThroughViews, TheNativeWorkCompletesAndTheNextCommandWorks) {
   const Case& c = GetParam();
   AppRun app = AppRun::run(testFolder("zendry-unwind"), AppRun::fixture("unwind"),
-                           c.failing + "\ndump --json\n" + c.next + "\ndump --json\n");
+                           c.opening + "\n" + c.failing + "\ndump --json\n" + c.next + "\ndump --json\n");
   ASSERT_EQ(app.status, 0) << app.err;
   const auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 2u) << app.out << app.err;
