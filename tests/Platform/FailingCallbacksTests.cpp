@@ -63,7 +63,7 @@ TEST_F(FailingCallbacks, ADragWhoseDelegateFailsStillMovesAndEnds) {
   EXPECT_FALSE(scroll->isTracking());
   EXPECT_FALSE(scroll->isDragging());
   EXPECT_EQ(recorder_->heard, (std::vector<std::string>{"scrollViewWillBeginDragging:", "scrollViewDidScroll:",
-                                                         "scrollViewDidEndDragging:willDecelerate:"}));
+                                                        "scrollViewDidEndDragging:willDecelerate:"}));
 }
 
 TEST_F(FailingCallbacks, EveryTargetOfAnEventHearsOfItWhenOneFails) {

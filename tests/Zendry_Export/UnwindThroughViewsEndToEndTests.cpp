@@ -12,6 +12,7 @@
 // its name into "Picked". "Counts" and "Rows" push a table fed by the
 // screen's functions: a failing row count, or a count of 2 and a failing
 // cell function. "Inputs" pushes a text field "Entry" whose should-change
+// function fails; "Wheels" a picker of one wheel of three rows whose title
 // function fails.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ struct Case {
   Texts shown;
   /// After the next command: the texts the window shows.
   Texts shownNext;
-  /// The height of the content of the list "List"; negative: no list.
+  /// The height of the content of the list "List"; negative: no list or
+  /// none that scrolls.
   double listHeight = -1;
   /// How many failures are named on standard error.
   size_t failures = 1;
@@ -111,12 +113,23 @@ const Case kCases[] = {
      {"Inputs", "abcd"},
      -1,
      2},
+    // A view whose dump state fails is dumped without it; every dump prints
+    // and names the failure.
+    {"PickerTitle",
+     "",
+     "tap Wheels",
+     "select List 0:1",
+     {kNav, kMain, "VXViewController_WHEELS"},
+     {"Wheels"},
+     {"Wheels"},
+     -1,
+     2},
 };
 
 double listHeight(const NSDictionary& dump) {
   Ref<NSDictionary> list = Dump::view(dump, "List");
-  if (!list) return -1;
-  return cast<NSNumber>(cast<NSArray>(list->objectForKey("contentSize"))->objectAtIndex(1))->doubleValue();
+  auto size = list ? cast<NSArray>(list->objectForKey("contentSize")) : nullptr;
+  return size ? cast<NSNumber>(size->objectAtIndex(1))->doubleValue() : -1;
 }
 
 class UnwindThroughViews : public ::testing::TestWithParam<Case> {};

@@ -37,6 +37,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
@@ -617,7 +618,9 @@ bool HeadlessHost::terminate() {
 void HeadlessHost::dump(bool json) {
   const auto window = this->window();
   if (window) layOut(*window);
-  auto snapshot = HostDump::snapshot(window);
+  // A failure while the views are read is named after the dump printed.
+  FirstFailure failure;
+  auto snapshot = HostDump::snapshot(window, failure);
   if (json) {
     if (auto sections = HeadlessHostExtensions::dumpSections(); !sections.empty()) {
       auto extended = std::make_shared<NSMutableDictionary>(snapshot->entries());
@@ -626,6 +629,7 @@ void HeadlessHost::dump(bool json) {
     }
   }
   out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
+  failure.rethrow();
 }
 
 void HeadlessHost::layOut(UIWindow& window) {
