@@ -3,6 +3,7 @@
 // it; the first failure goes on after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
