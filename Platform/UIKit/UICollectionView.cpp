@@ -1,10 +1,12 @@
 #include "Platform/UIKit/UICollectionView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UICollectionViewCell.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
@@ -65,6 +67,7 @@ Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifi
   if (auto pool = reusableCells_.find(identifier); pool != reusableCells_.end() && !pool->second.empty()) {
     Ref<UICollectionViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
+    dequeued_ = cell;
     cell->prepareForReuse();
     return cell;
   }
@@ -78,6 +81,7 @@ Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifi
     throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no collection cell");
   cell->initWithFrame(CGRectZero);
   reuseIdentifiers_[cell.get()] = identifier;
+  dequeued_ = cell;
   return cell;
 }
 
@@ -92,26 +96,31 @@ Ref<NSIndexPath> UICollectionView::indexPathOf(Item item) {
 }
 
 void UICollectionView::loadIfNeeded() {
+  // A count the data source fails to give is taken as if it had given none
+  // (one section, no items): every other count is still asked and the
+  // layout made, then the first failure goes on.
+  FirstFailure failure;
   if (needsReload_) {
     needsReload_ = false;
     needsLayout_ = true;
     const id source = dataSource();
     const Ref<UICollectionView> me = selfRef();
-    NSInteger sections = 0;
-    if (source)
-      sections = answers(source, "numberOfSectionsInCollectionView:")
-                     ? objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", me)
-                     : 1;
+    NSInteger sections = source ? 1 : 0;
+    if (source && answers(source, "numberOfSectionsInCollectionView:"))
+      failure.run([&] { sections = objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", me); });
     itemCounts_.assign(static_cast<size_t>(std::max<NSInteger>(sections, 0)), 0);
     for (size_t s = 0; s < itemCounts_.size(); ++s)
-      itemCounts_[s] = std::max<NSInteger>(
-          0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", me, static_cast<NSInteger>(s)));
+      failure.run([&] {
+        itemCounts_[s] = std::max<NSInteger>(
+            0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", me, static_cast<NSInteger>(s)));
+      });
   }
   if (needsLayout_) {
     needsLayout_ = false;
-    layout_->prepareLayout();
+    failure.run([&] { layout_->prepareLayout(); });
     setContentSize(layout_->collectionViewContentSize());
   }
+  failure.rethrow();
 }
 
 bool UICollectionView::contains(Item item) {
@@ -227,14 +236,28 @@ void UICollectionView::dropVisibleCells() {
       if (cell->superview().get() == this) cell->removeFromSuperview();
 }
 
-Ref<UICollectionViewCell> UICollectionView::cellFromDataSource(Item item) {
-  id cell = objc::send<id>(dataSource(), "collectionView:cellForItemAtIndexPath:", selfRef(), indexPathOf(item));
+Ref<UICollectionViewCell> UICollectionView::cellFromDataSource(Item item, FirstFailure& failure) {
+  dequeued_ = nullptr;
+  id cell;
+  FirstFailure call;
+  call.run([&] {
+    cell = objc::send<id>(dataSource(), "collectionView:cellForItemAtIndexPath:", selfRef(), indexPathOf(item));
+  });
+  // A data source whose code failed after it dequeued the item's cell (the
+  // cell's own set-up, the item's value shown in it) gives the item that cell.
+  if (call.failed()) cell = std::exchange(dequeued_, nullptr);
+  dequeued_ = nullptr;
   auto collectionCell = cast<UICollectionViewCell>(cell);
-  if (!collectionCell || !reuseIdentifiers_.contains(collectionCell.get()))
-    throw NSException(NSException::InternalInconsistency,
-                      "the cell returned from -collectionView:cellForItemAtIndexPath: for item " +
-                          std::to_string(item.item) + " of section " + std::to_string(item.section) +
-                          " was not retrieved by calling -dequeueReusableCellWithReuseIdentifier:forIndexPath:");
+  if (!call.failed() && (!collectionCell || !reuseIdentifiers_.contains(collectionCell.get()))) {
+    collectionCell = nullptr;
+    call.run([&] {
+      throw NSException(NSException::InternalInconsistency,
+                        "the cell returned from -collectionView:cellForItemAtIndexPath: for item " +
+                            std::to_string(item.item) + " of section " + std::to_string(item.section) +
+                            " was not retrieved by calling -dequeueReusableCellWithReuseIdentifier:forIndexPath:");
+    });
+  }
+  failure.run([&] { call.rethrow(); });
   return collectionCell;
 }
 
@@ -245,7 +268,10 @@ void UICollectionView::updateVisibleCells() {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{updatingCells_};
-  loadIfNeeded();
+  // An item whose data source or cell fails is still laid out when it has
+  // a cell, and the others all are; then the first failure goes on.
+  FirstFailure failure;
+  failure.run([&] { loadIfNeeded(); });
   for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
     const CGRect visible = bounds();
     std::vector<Ref<UICollectionViewLayoutAttributes>> shown;
@@ -267,8 +293,9 @@ void UICollectionView::updateVisibleCells() {
       if (auto existing = visibleCells_.find(item); existing != visibleCells_.end()) {
         cell = existing->second;
       } else {
-        cell = cellFromDataSource(item);
-        cell->setSelected(std::ranges::find(selectedItems_, item) != selectedItems_.end());
+        cell = cellFromDataSource(item, failure);
+        if (!cell) continue;
+        failure.run([&] { cell->setSelected(std::ranges::find(selectedItems_, item) != selectedItems_.end()); });
         if (cell->superview().get() != this) addSubview(cell);
         visibleCells_.emplace(item, cell);
         if (layout_->itemsSizeThemselves())
@@ -278,32 +305,42 @@ void UICollectionView::updateVisibleCells() {
       cell->setFrame(attributes->frame());
     }
     if (!moved) break;
-    layout_->prepareLayout();
+    failure.run([&] { layout_->prepareLayout(); });
     setContentSize(layout_->collectionViewContentSize());
   }
   for (auto& [identifier, pool] : reusableCells_)
     for (const auto& cell : pool)
       if (cell->superview().get() == this) cell->removeFromSuperview();
+  failure.rethrow();
 }
 
 // Selection ------------------------------------------------------------------------------
 
 void UICollectionView::setAllowsSelection(bool allows) {
   allowsSelection_ = allows;
+  FirstFailure failure;
   if (!allows)
-    while (!selectedItems_.empty()) deselectItemAtIndexPath(indexPathOf(selectedItems_.back()), false);
+    while (!selectedItems_.empty())
+      failure.run([&] { deselectItemAtIndexPath(indexPathOf(selectedItems_.back()), false); });
+  failure.rethrow();
 }
 
 void UICollectionView::selectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated,
                                              UICollectionViewScrollPosition position) {
   const Item item = itemOf(indexPath);
   if (!allowsSelection_ || !contains(item)) return;
+  // The cells' own calls (their selection functions) may fail: the
+  // selection still moves, then the first failure goes on.
+  FirstFailure failure;
   if (!allowsMultipleSelection_)
     for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
-      if (itemOf(before) != item) deselectItemAtIndexPath(before, animated);
+      if (itemOf(before) != item) failure.run([&] { deselectItemAtIndexPath(before, animated); });
   if (std::ranges::find(selectedItems_, item) == selectedItems_.end()) selectedItems_.push_back(item);
-  if (position != UICollectionViewScrollPositionNone) scrollToItemAtIndexPath(indexPath, position);
-  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end()) visible->second->setSelected(true);
+  if (position != UICollectionViewScrollPositionNone)
+    failure.run([&] { scrollToItemAtIndexPath(indexPath, position); });
+  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end())
+    failure.run([&] { visible->second->setSelected(true); });
+  failure.rethrow();
 }
 
 void UICollectionView::deselectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, bool) {
@@ -325,31 +362,42 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
   if (!allowsSelection_ || !contains(item)) return nullptr;
   const id delegate = this->delegate();
   const Ref<UICollectionView> me = selfRef();
+  // A delegate or cell call that fails does not stop the tap: a question
+  // it fails to answer is taken as yes, every later step runs, then the
+  // first failure goes on.
+  FirstFailure failure;
   const auto ask = [&](const char* selector) {
-    return !answers(delegate, selector) || objc::send<bool>(delegate, selector, me, indexPath);
+    bool yes = true;
+    if (answers(delegate, selector)) failure.run([&] { yes = objc::send<bool>(delegate, selector, me, indexPath); });
+    return yes;
   };
   const auto tell = [&](const char* selector, const Ref<NSIndexPath>& path) {
-    if (answers(delegate, selector)) objc::send<void>(delegate, selector, me, path);
+    if (answers(delegate, selector)) failure.run([&] { objc::send<void>(delegate, selector, me, path); });
   };
-  if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
-  tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
-  tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
-  if (allowsMultipleSelection_ && std::ranges::find(selectedItems_, item) != selectedItems_.end()) {
-    if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
-    deselectItemAtIndexPath(indexPath, false);
-    tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
-    return nullptr;
-  }
-  if (!ask("collectionView:shouldSelectItemAtIndexPath:")) return nullptr;
-  if (!allowsMultipleSelection_)
-    for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
-      if (itemOf(before) != item) {
-        deselectItemAtIndexPath(before, false);
-        tell("collectionView:didDeselectItemAtIndexPath:", before);
-      }
-  selectItemAtIndexPath(indexPath, false, UICollectionViewScrollPositionNone);
-  tell("collectionView:didSelectItemAtIndexPath:", indexPath);
-  return indexPath;
+  const auto tap = [&]() -> Ref<NSIndexPath> {
+    if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
+    tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
+    tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
+    if (allowsMultipleSelection_ && std::ranges::find(selectedItems_, item) != selectedItems_.end()) {
+      if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
+      failure.run([&] { deselectItemAtIndexPath(indexPath, false); });
+      tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
+      return nullptr;
+    }
+    if (!ask("collectionView:shouldSelectItemAtIndexPath:")) return nullptr;
+    if (!allowsMultipleSelection_)
+      for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
+        if (itemOf(before) != item) {
+          failure.run([&] { deselectItemAtIndexPath(before, false); });
+          tell("collectionView:didDeselectItemAtIndexPath:", before);
+        }
+    failure.run([&] { selectItemAtIndexPath(indexPath, false, UICollectionViewScrollPositionNone); });
+    tell("collectionView:didSelectItemAtIndexPath:", indexPath);
+    return indexPath;
+  };
+  Ref<NSIndexPath> selected = tap();
+  failure.rethrow();
+  return selected;
 }
 
 // Runtime face ---------------------------------------------------------------------------

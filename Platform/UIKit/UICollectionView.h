@@ -21,6 +21,7 @@
 #include "Platform/Runtime/RuntimeEnum.h"
 #include "Platform/UIKit/UIScrollView.h"
 
+class FirstFailure;
 class NSIndexPath;
 class UICollectionViewCell;
 class UICollectionViewLayout;
@@ -131,7 +132,9 @@ class UICollectionView : public UIScrollView {
   void updateVisibleCells();
   void enqueue(const Ref<UICollectionViewCell>& cell);
   void dropVisibleCells();
-  Ref<UICollectionViewCell> cellFromDataSource(Item item);
+  /// The data source's cell for the item, or none; what its call raises
+  /// is kept in `failure`.
+  Ref<UICollectionViewCell> cellFromDataSource(Item item, FirstFailure& failure);
   static Item itemOf(const Ref<NSIndexPath>& indexPath);
   static Ref<NSIndexPath> indexPathOf(Item item);
 
@@ -145,6 +148,8 @@ class UICollectionView : public UIScrollView {
   bool needsReload_ = true;
   bool needsLayout_ = true;
   bool updatingCells_ = false;
+  /// The cell last dequeued, while the data source is asked for a cell.
+  Ref<UICollectionViewCell> dequeued_;
   bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;
   std::vector<Item> selectedItems_;

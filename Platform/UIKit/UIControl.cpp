@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 void UIControl::addTargetActionForControlEvents(const id& target, const std::string& action, NSUInteger events) {
@@ -25,13 +26,19 @@ void UIControl::sendActionsForControlEvents(NSUInteger events) {
   // A copy: an action may add or remove pairs while the others are sent.
   const std::vector<TargetAction> pairs = targetActions_;
   const id sender = self();
+  // Every target hears of the event, whatever the others' code does; then
+  // the first failure goes on.
+  FirstFailure failure;
   for (const TargetAction& pair : pairs) {
     if (!(pair.events & events)) continue;
     id target = pair.target.lock();
     if (!target) continue;
-    if (pair.action.ends_with(':')) objc::send<void>(target, pair.action, sender);
-    else objc::send<void>(target, pair.action);
+    failure.run([&] {
+      if (pair.action.ends_with(':')) objc::send<void>(target, pair.action, sender);
+      else objc::send<void>(target, pair.action);
+    });
   }
+  failure.rethrow();
 }
 
 NSUInteger UIControl::allControlEventsOfTarget(const id& target) const {

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -22,9 +23,10 @@ CGRect contentFrame(const UIView& container, const UINavigationBar& bar) {
 
 /// Puts the content controller's view in the container's view, below `bar`.
 void installContent(UIView& container, const Ref<UIViewController>& content, const Ref<UINavigationBar>& bar) {
-  const auto& view = content->view();
-  view->setFrame(contentFrame(container, *bar));
-  container.insertSubviewBelowSubview(view, bar);
+  UIViewController::placeView(content, [&](const Ref<UIView>& view) {
+    view->setFrame(contentFrame(container, *bar));
+    container.insertSubviewBelowSubview(view, bar);
+  });
 }
 
 }  // namespace
@@ -118,14 +120,18 @@ void UINavigationController::replaceStack(size_t kept, std::vector<Ref<UIViewCon
   for (const auto& controller : entering) inStack_.insert(controller.get());
   stack_.erase(stack_.begin() + kept, stack_.end());
   stack_.insert(stack_.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+  // A controller's call that fails does not stop the change: every
+  // controller is told, the views are placed, then the first failure goes on.
+  FirstFailure failure;
   for (const auto& controller : leaving)
-    objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>());
-  for (const auto& controller : entering) addChildViewController(controller);
+    failure.run([&] { objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>()); });
+  for (const auto& controller : entering) failure.run([&] { addChildViewController(controller); });
 
   bool topChanged = oldTop != newTop;
   bool visible = isAppearingOrAppeared();
   animated = animated && visible && topChanged;
-  if (topChanged && newTop) tellDelegate("navigationController:willShowViewController:animated:", newTop, animated);
+  if (topChanged && newTop)
+    failure.run([&] { tellDelegate("navigationController:willShowViewController:animated:", newTop, animated); });
   auto self = selfRef();
   auto install = [&] {
     const auto& view = viewIfLoaded();
@@ -135,18 +141,25 @@ void UINavigationController::replaceStack(size_t kept, std::vector<Ref<UIViewCon
     if (newTop) installContent(*view, newTop, navigationBar_);
   };
   auto finish = [self, leaving = std::move(leaving), entering = std::move(entering), newTop, topChanged, animated] {
+    FirstFailure failure;
     // A later change may have put a controller back or taken it out again.
     for (const auto& controller : leaving)
       if (!self->inStack_.contains(controller.get()) && controller->parentViewController() == self)
-        controller->removeFromParentViewController();
+        failure.run([&] { controller->removeFromParentViewController(); });
     for (const auto& controller : entering)
       if (controller->parentViewController() == self)
-        objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(self));
+        failure.run(
+            [&] { objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(self)); });
     if (topChanged && newTop)
-      self->tellDelegate("navigationController:didShowViewController:animated:", newTop, animated);
+      failure.run(
+          [&] { self->tellDelegate("navigationController:didShowViewController:animated:", newTop, animated); });
+    failure.rethrow();
   };
-  transition(topChanged ? oldTop : nullptr, topChanged && visible ? newTop : nullptr, animated, false, install,
-             std::move(finish));
+  failure.run([&] {
+    transition(topChanged ? oldTop : nullptr, topChanged && visible ? newTop : nullptr, animated, false, install,
+               std::move(finish));
+  });
+  failure.rethrow();
 }
 
 void UINavigationController::tellDelegate(const char* selector, const Ref<UIViewController>& controller,

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
@@ -31,16 +32,26 @@ void UIPickerView::loadIfNeeded() {
   needsReload_ = false;
   const id source = dataSource();
   const Ref<UIPickerView> me = selfRef();
-  const NSInteger components =
-      source ? std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfComponentsInPickerView:", me)) : 0;
+  // A count the data source fails to give counts none: the other counts are
+  // still asked and the selections kept in step, then the first failure
+  // goes on.
+  FirstFailure failure;
+  NSInteger components = 0;
+  if (source)
+    failure.run([&] {
+      components = std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfComponentsInPickerView:", me));
+    });
   rowCounts_.assign(static_cast<size_t>(components), 0);
   for (size_t c = 0; c < rowCounts_.size(); ++c)
-    rowCounts_[c] = std::max<NSInteger>(
-        0, objc::send<NSInteger>(source, "pickerView:numberOfRowsInComponent:", me, static_cast<NSInteger>(c)));
+    failure.run([&] {
+      rowCounts_[c] = std::max<NSInteger>(
+          0, objc::send<NSInteger>(source, "pickerView:numberOfRowsInComponent:", me, static_cast<NSInteger>(c)));
+    });
   // Selections stay where they still name a row, as the wheels keep their place.
   selectedRows_.resize(rowCounts_.size(), 0);
   for (size_t c = 0; c < rowCounts_.size(); ++c)
     selectedRows_[c] = rowCounts_[c] == 0 ? -1 : std::clamp<NSInteger>(selectedRows_[c], 0, rowCounts_[c] - 1);
+  failure.rethrow();
 }
 
 bool UIPickerView::contains(NSInteger row, NSInteger component) {

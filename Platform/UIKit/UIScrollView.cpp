@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIRefreshControl.h"
 
 void UIScrollView::setContentOffset(const CGPoint& offset) {
   if (offset == contentOffset()) return;
   setBounds({offset, bounds().size});
-  contentOffsetDidChange();
-  tellDelegate("scrollViewDidScroll:");
+  // The delegate hears of the scroll whatever the content's update does.
+  FirstFailure::then([&] { contentOffsetDidChange(); }, [&] { tellDelegate("scrollViewDidScroll:"); });
 }
 
 void UIScrollView::setContentOffsetAnimated(const CGPoint& offset, bool animated) {
@@ -57,21 +58,26 @@ bool UIScrollView::dragTo(const CGPoint& offset) {
   if (!scrollEnabled_) return false;
   prepareContent();
   const CGPoint target = clampedOffset(offset);
+  // The drag is made and ends whatever the delegate's code does; then the
+  // first failure goes on.
+  FirstFailure failure;
   tracking_ = dragging_ = true;
-  tellDelegate("scrollViewWillBeginDragging:");
-  setContentOffset(target);
+  failure.run([&] { tellDelegate("scrollViewWillBeginDragging:"); });
+  failure.run([&] { setContentOffset(target); });
   const CGPoint settled = pagingEnabled_ ? pagedOffset(target) : target;
   const bool decelerate = settled != target;
   tracking_ = dragging_ = false;
   id delegate = this->delegate();
   if (delegate && delegate->respondsToSelector("scrollViewDidEndDragging:willDecelerate:"))
-    objc::send<void>(delegate, "scrollViewDidEndDragging:willDecelerate:", selfRef(), decelerate);
-  if (!decelerate) return true;
-  decelerating_ = true;
-  tellDelegate("scrollViewWillBeginDecelerating:");
-  setContentOffset(settled);
-  decelerating_ = false;
-  tellDelegate("scrollViewDidEndDecelerating:");
+    failure.run([&] { objc::send<void>(delegate, "scrollViewDidEndDragging:willDecelerate:", selfRef(), decelerate); });
+  if (decelerate) {
+    decelerating_ = true;
+    failure.run([&] { tellDelegate("scrollViewWillBeginDecelerating:"); });
+    failure.run([&] { setContentOffset(settled); });
+    decelerating_ = false;
+    failure.run([&] { tellDelegate("scrollViewDidEndDecelerating:"); });
+  }
+  failure.rethrow();
   return true;
 }
 
@@ -82,8 +88,11 @@ bool UIScrollView::scrollToTopAsUser() {
   if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:") &&
       !objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef()))
     return false;
-  setContentOffset({contentOffset().x, minimumContentOffset().y});
-  tellDelegate("scrollViewDidScrollToTop:");
+  FirstFailure::then(
+      [&] {
+        setContentOffset({contentOffset().x, minimumContentOffset().y});
+      },
+      [&] { tellDelegate("scrollViewDidScrollToTop:"); });
   return true;
 }
 

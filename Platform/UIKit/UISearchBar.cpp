@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 
@@ -30,23 +31,35 @@ void UISearchBar::setTintColor(Ref<UIColor> color) {
 }
 
 bool UISearchBar::becomeFirstResponder() {
-  editing_.begin(delegate(), self());
+  FirstFailure failure;
+  editing_.begin(delegate(), self(), failure);
+  failure.rethrow();
   return editing_.isEditing();
 }
 
 bool UISearchBar::resignFirstResponder() {
-  editing_.end(delegate(), self());
+  FirstFailure failure;
+  editing_.end(delegate(), self(), failure);
+  failure.rethrow();
   return !editing_.isEditing();
 }
 
 bool UISearchBar::editAsUser(const UITextEditing::Edit& edit) {
   const id delegate = this->delegate();
-  if (!editing_.mayEdit(delegate, self(), edit)) return false;
-  searchTextField_->applyEdit(edit);
-  if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
-    objc::send<void>(delegate, "searchBar:textDidChange:", self(),
-                     id(NSString::stringWithUTF8String(searchTextField_->text())));
-  return true;
+  // What the delegate's code raises is passed on once the change is made
+  // and told.
+  FirstFailure failure;
+  const bool mayChange = editing_.mayEdit(delegate, self(), edit, failure);
+  if (mayChange) {
+    searchTextField_->applyEdit(edit);
+    if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
+      failure.run([&] {
+        objc::send<void>(delegate, "searchBar:textDidChange:", self(),
+                         id(NSString::stringWithUTF8String(searchTextField_->text())));
+      });
+  }
+  failure.rethrow();
+  return mayChange;
 }
 
 bool UISearchBar::pressButtonAsUser(Button button) {

@@ -5,6 +5,7 @@
 #include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -24,10 +25,15 @@ void UITabBarController::loadView() {
   const auto& view = viewIfLoaded();
   tabBar_->setFrame(tabBarFrame(view->bounds()));
   view->addSubview(tabBar_);
-  if (auto selected = selectedViewController()) {
-    selected->view()->setFrame(view->bounds());
-    view->insertSubviewBelowSubview(selected->view(), tabBar_);
-  }
+  if (auto selected = selectedViewController()) placeBelowTabBar(selected);
+}
+
+void UITabBarController::placeBelowTabBar(const Ref<UIViewController>& controller) {
+  const auto& view = viewIfLoaded();
+  placeView(controller, [&](const Ref<UIView>& content) {
+    content->setFrame(view->bounds());
+    view->insertSubviewBelowSubview(content, tabBar_);
+  });
 }
 
 std::vector<Ref<UIViewController>> UITabBarController::appearanceChildren() const {
@@ -47,16 +53,23 @@ void UITabBarController::setViewControllers(const std::vector<Ref<UIViewControll
   for (const auto& controller : controllers)
     if (controller->parentViewController().get() != this) entering.push_back(controller);
 
+  // A controller's call that fails does not stop the change: every
+  // controller is told, then the first failure goes on.
+  FirstFailure failure;
   for (const auto& controller : leaving)
-    objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>());
-  for (const auto& controller : entering) addChildViewController(controller);
+    failure.run([&] { objc::send<void>(controller, "willMoveToParentViewController:", Ref<UIViewController>()); });
+  for (const auto& controller : entering) failure.run([&] { addChildViewController(controller); });
   tabs_ = controllers;
   auto selected = selectedViewController();
-  select(selected && isTab(selected) ? selected : controllers.empty() ? nullptr : controllers.front());
-  for (const auto& controller : leaving) controller->removeFromParentViewController();
+  failure.run([&] {
+    select(selected && isTab(selected) ? selected : controllers.empty() ? nullptr : controllers.front());
+  });
+  for (const auto& controller : leaving) failure.run([&] { controller->removeFromParentViewController(); });
   for (const auto& controller : entering)
-    objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(selfRef()));
+    failure.run(
+        [&] { objc::send<void>(controller, "didMoveToParentViewController:", Ref<UIViewController>(selfRef())); });
   updateTabBar();
+  failure.rethrow();
 }
 
 NSUInteger UITabBarController::selectedIndex() const {
@@ -79,10 +92,13 @@ bool UITabBarController::selectTabAtIndexAsUser(NSUInteger index) {
   if (delegate && delegate->respondsToSelector("tabBarController:shouldSelectViewController:") &&
       !objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller))
     return false;
-  select(controller);
-  delegate = delegate_.lock();
-  if (delegate && delegate->respondsToSelector("tabBarController:didSelectViewController:"))
-    objc::send<void>(delegate, "tabBarController:didSelectViewController:", selfRef(), controller);
+  // The delegate hears of the selection even when the tab's own calls fail.
+  FirstFailure::then([&] { select(controller); },
+                     [&] {
+                       auto current = delegate_.lock();
+                       if (current && current->respondsToSelector("tabBarController:didSelectViewController:"))
+                         objc::send<void>(current, "tabBarController:didSelectViewController:", selfRef(), controller);
+                     });
   return true;
 }
 
@@ -96,9 +112,7 @@ void UITabBarController::select(const Ref<UIViewController>& controller) {
     if (!view) return;
     if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview() == view)
       old->viewIfLoaded()->removeFromSuperview();
-    if (!controller) return;
-    controller->view()->setFrame(view->bounds());
-    view->insertSubviewBelowSubview(controller->view(), tabBar_);
+    if (controller) placeBelowTabBar(controller);
   };
   transition(old, isAppearingOrAppeared() ? controller : nullptr, false, false, install, nullptr);
 }

@@ -55,6 +55,8 @@ class UITabBarController : public UIViewController {
 
  private:
   void select(const Ref<UIViewController>& controller);
+  /// Puts the controller's view in this controller's view, below the bar.
+  void placeBelowTabBar(const Ref<UIViewController>& controller);
   void updateTabBar();
 
   std::vector<Ref<UIViewController>> tabs_;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UITableViewCell.h"
@@ -63,6 +65,7 @@ Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::s
   if (auto pool = reusableCells_.find(identifier); pool != reusableCells_.end() && !pool->second.empty()) {
     Ref<UITableViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
+    dequeued_ = cell;
     cell->prepareForReuse();
     return cell;
   }
@@ -71,6 +74,7 @@ Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::s
   auto cell = cast<UITableViewCell>(registered->second->createInstance());
   if (!cell) throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no table cell");
   cell->initWithStyle(UITableViewCellStyleDefault, identifier);
+  dequeued_ = cell;
   return cell;
 }
 
@@ -101,11 +105,14 @@ void UITableView::load() {
   const id source = dataSource();
   const id delegate = this->delegate();
   const Ref<UITableView> me = selfRef();
-  NSInteger count = 0;
-  if (source)
-    count = tablePeerAnswers(source, "numberOfSectionsInTableView:")
-                ? objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me)
-                : 1;
+  // A count or height the data source or delegate fails to give is taken as
+  // if it had given none (one section, no rows, the table's own height):
+  // every other count and height is still asked and the rows placed, then
+  // the first failure goes on.
+  FirstFailure failure;
+  NSInteger count = source ? 1 : 0;
+  if (source && tablePeerAnswers(source, "numberOfSectionsInTableView:"))
+    failure.run([&] { count = objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me); });
   sections_.assign(static_cast<size_t>(std::max<NSInteger>(count, 0)), Section{});
 
   const bool delegateHeights = tablePeerAnswers(delegate, "tableView:heightForRowAtIndexPath:");
@@ -115,27 +122,33 @@ void UITableView::load() {
                                                     : kDefaultRowHeight;
   for (size_t s = 0; s < sections_.size(); ++s) {
     Section& section = sections_[s];
-    section.rows = std::max<NSInteger>(
-        0, objc::send<NSInteger>(source, "tableView:numberOfRowsInSection:", me, static_cast<NSInteger>(s)));
+    failure.run([&] {
+      section.rows = std::max<NSInteger>(
+          0, objc::send<NSInteger>(source, "tableView:numberOfRowsInSection:", me, static_cast<NSInteger>(s)));
+    });
     section.uniformHeight = uniform;
     if (!delegateHeights && !(rowHeight_ < 0 && delegateEstimates)) continue;
     section.heights.resize(static_cast<size_t>(section.rows));
     section.automatic.assign(static_cast<size_t>(section.rows), false);
     for (NSInteger r = 0; r < section.rows; ++r) {
       const Ref<NSIndexPath> indexPath = NSIndexPath::indexPathForRowInSection(r, static_cast<NSInteger>(s));
-      CGFloat height = delegateHeights
-                           ? objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath)
-                           : rowHeight_;
+      CGFloat height = rowHeight_;
+      if (delegateHeights)
+        failure.run(
+            [&] { height = objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath); });
       if (height < 0) {
         section.automatic[static_cast<size_t>(r)] = true;
-        height = delegateEstimates
-                     ? objc::send<CGFloat>(delegate, "tableView:estimatedHeightForRowAtIndexPath:", me, indexPath)
-                     : uniform;
+        height = uniform;
+        if (delegateEstimates)
+          failure.run([&] {
+            height = objc::send<CGFloat>(delegate, "tableView:estimatedHeightForRowAtIndexPath:", me, indexPath);
+          });
       }
       section.heights[static_cast<size_t>(r)] = std::max<CGFloat>(height, 0);
     }
   }
   placeSections();
+  failure.rethrow();
 }
 
 void UITableView::placeSections() {
@@ -422,20 +435,34 @@ void UITableView::dropVisibleCells() {
       if (cell->superview().get() == this) cell->removeFromSuperview();
 }
 
-Ref<UITableViewCell> UITableView::cellFromDataSource(Row row) {
-  id cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row));
+Ref<UITableViewCell> UITableView::cellFromDataSource(Row row, FirstFailure& failure) {
+  dequeued_ = nullptr;
+  id cell;
+  FirstFailure call;
+  call.run(
+      [&] { cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row)); });
+  // A data source whose code failed after it dequeued the row's cell (the
+  // cell's own set-up, the row's value shown in it) gives the row that cell.
+  if (call.failed()) cell = std::exchange(dequeued_, nullptr);
+  dequeued_ = nullptr;
   auto tableCell = cast<UITableViewCell>(cell);
-  if (!tableCell)
-    throw NSException(NSException::InternalInconsistency,
-                      "UITableView failed to obtain a cell from its dataSource for row " + std::to_string(row.row) +
-                          " of section " + std::to_string(row.section));
+  if (!tableCell && !call.failed())
+    call.run([&] {
+      throw NSException(NSException::InternalInconsistency,
+                        "UITableView failed to obtain a cell from its dataSource for row " + std::to_string(row.row) +
+                            " of section " + std::to_string(row.section));
+    });
+  failure.run([&] { call.rethrow(); });
   return tableCell;
 }
 
 void UITableView::updateVisibleCells() {
   if (updatingCells_) return;
   ScopedFlag updating(updatingCells_);
-  loadIfNeeded();
+  // A row whose data source or cell fails is still laid out when it has a
+  // cell, and the others all are; then the first failure goes on.
+  FirstFailure failure;
+  failure.run([&] { loadIfNeeded(); });
   for (int pass = 0; pass < kMaxTableMeasurePasses; ++pass) {
     const CGRect visible = bounds();
     std::vector<Row> rows;
@@ -452,8 +479,9 @@ void UITableView::updateVisibleCells() {
     bool moved = false;
     for (const Row& row : rows) {
       if (visibleCells_.contains(row)) continue;
-      Ref<UITableViewCell> cell = cellFromDataSource(row);
-      cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end());
+      Ref<UITableViewCell> cell = cellFromDataSource(row, failure);
+      if (!cell) continue;
+      failure.run([&] { cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end()); });
       if (cell->superview().get() != this) addSubview(cell);
       visibleCells_.emplace(row, cell);
       if (isAutomatic(sections_[static_cast<size_t>(row.section)], row.row))
@@ -465,14 +493,18 @@ void UITableView::updateVisibleCells() {
   for (auto& [identifier, pool] : reusableCells_)
     for (const auto& cell : pool)
       if (cell->superview().get() == this) cell->removeFromSuperview();
+  failure.rethrow();
 }
 
 // Selection ------------------------------------------------------------------------------
 
 void UITableView::setAllowsSelection(bool allows) {
   allowsSelection_ = allows;
+  FirstFailure failure;
   if (!allows)
-    while (!selectedRows_.empty()) deselectRowAtIndexPath(indexPathOf(selectedRows_.back()), false);
+    while (!selectedRows_.empty())
+      failure.run([&] { deselectRowAtIndexPath(indexPathOf(selectedRows_.back()), false); });
+  failure.rethrow();
 }
 
 void UITableView::setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
@@ -481,14 +513,20 @@ void UITableView::selectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool a
                                        UITableViewScrollPosition position) {
   const Row row = rowOf(indexPath);
   if (!allowsSelection_ || !contains(row)) return;
+  // The cells' own calls (their selection functions) may fail: the
+  // selection still moves, then the first failure goes on.
+  FirstFailure failure;
   if (!allowsMultipleSelection_)
     while (!selectedRows_.empty() && !(selectedRows_.size() == 1 && selectedRows_.front() == row))
-      deselectRowAtIndexPath(indexPathOf(selectedRows_.front() == row ? selectedRows_.back() : selectedRows_.front()),
-                             animated);
+      failure.run([&] {
+        deselectRowAtIndexPath(indexPathOf(selectedRows_.front() == row ? selectedRows_.back() : selectedRows_.front()),
+                               animated);
+      });
   if (std::ranges::find(selectedRows_, row) == selectedRows_.end()) selectedRows_.push_back(row);
-  if (position != UITableViewScrollPositionNone) scrollToRowAtIndexPath(indexPath, position);
+  if (position != UITableViewScrollPositionNone) failure.run([&] { scrollToRowAtIndexPath(indexPath, position); });
   if (auto visible = visibleCells_.find(row); visible != visibleCells_.end())
-    visible->second->setSelectedAnimated(true, animated);
+    failure.run([&] { visible->second->setSelectedAnimated(true, animated); });
+  failure.rethrow();
 }
 
 void UITableView::deselectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated) {
@@ -515,31 +553,44 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
   if (!allowsSelection_ || !contains(rowOf(indexPath))) return nullptr;
   const id delegate = this->delegate();
   const Ref<UITableView> me = selfRef();
+  // A delegate or cell call that fails does not stop the tap: a question
+  // it fails to answer is taken as its default answer, every later step
+  // runs, then the first failure goes on.
+  FirstFailure failure;
   const auto tell = [&](const char* selector, const Ref<NSIndexPath>& path) {
-    if (tablePeerAnswers(delegate, selector)) objc::send<void>(delegate, selector, me, path);
+    if (tablePeerAnswers(delegate, selector)) failure.run([&] { objc::send<void>(delegate, selector, me, path); });
   };
-  if (tablePeerAnswers(delegate, "tableView:shouldHighlightRowAtIndexPath:") &&
-      !objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath))
-    return nullptr;
-  tell("tableView:didHighlightRowAtIndexPath:", indexPath);
-  tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
-  Ref<NSIndexPath> selected = indexPath;
-  if (tablePeerAnswers(delegate, "tableView:willSelectRowAtIndexPath:"))
-    selected = cast<NSIndexPath>(objc::send<id>(delegate, "tableView:willSelectRowAtIndexPath:", me, indexPath));
-  if (!selected || !contains(rowOf(selected))) return nullptr;
-  if (allowsMultipleSelection_ && std::ranges::find(selectedRows_, rowOf(selected)) != selectedRows_.end()) {
-    deselectRowAtIndexPath(selected, false);
-    tell("tableView:didDeselectRowAtIndexPath:", selected);
-    return nullptr;
-  }
-  if (!allowsMultipleSelection_)
-    for (const Ref<NSIndexPath>& before : indexPathsForSelectedRows())
-      if (rowOf(before) != rowOf(selected)) {
-        deselectRowAtIndexPath(before, false);
-        tell("tableView:didDeselectRowAtIndexPath:", before);
-      }
-  selectRowAtIndexPath(selected, false, UITableViewScrollPositionNone);
-  tell("tableView:didSelectRowAtIndexPath:", selected);
+  const auto tap = [&]() -> Ref<NSIndexPath> {
+    bool highlight = true;
+    if (tablePeerAnswers(delegate, "tableView:shouldHighlightRowAtIndexPath:"))
+      failure.run(
+          [&] { highlight = objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath); });
+    if (!highlight) return nullptr;
+    tell("tableView:didHighlightRowAtIndexPath:", indexPath);
+    tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
+    Ref<NSIndexPath> selected = indexPath;
+    if (tablePeerAnswers(delegate, "tableView:willSelectRowAtIndexPath:"))
+      failure.run([&] {
+        selected = cast<NSIndexPath>(objc::send<id>(delegate, "tableView:willSelectRowAtIndexPath:", me, indexPath));
+      });
+    if (!selected || !contains(rowOf(selected))) return nullptr;
+    if (allowsMultipleSelection_ && std::ranges::find(selectedRows_, rowOf(selected)) != selectedRows_.end()) {
+      failure.run([&] { deselectRowAtIndexPath(selected, false); });
+      tell("tableView:didDeselectRowAtIndexPath:", selected);
+      return nullptr;
+    }
+    if (!allowsMultipleSelection_)
+      for (const Ref<NSIndexPath>& before : indexPathsForSelectedRows())
+        if (rowOf(before) != rowOf(selected)) {
+          failure.run([&] { deselectRowAtIndexPath(before, false); });
+          tell("tableView:didDeselectRowAtIndexPath:", before);
+        }
+    failure.run([&] { selectRowAtIndexPath(selected, false, UITableViewScrollPositionNone); });
+    tell("tableView:didSelectRowAtIndexPath:", selected);
+    return selected;
+  };
+  Ref<NSIndexPath> selected = tap();
+  failure.rethrow();
   return selected;
 }
 

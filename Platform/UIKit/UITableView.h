@@ -28,6 +28,7 @@
 #include "Platform/Runtime/RuntimeEnum.h"
 #include "Platform/UIKit/UIScrollView.h"
 
+class FirstFailure;
 class NSIndexPath;
 class UIColor;
 class UITableViewCell;
@@ -198,7 +199,9 @@ class UITableView : public UIScrollView {
   void updateVisibleCells();
   void enqueue(const Ref<UITableViewCell>& cell);
   void dropVisibleCells();
-  Ref<UITableViewCell> cellFromDataSource(Row row);
+  /// The data source's cell for the row, or none; what its call raises is
+  /// kept in `failure`.
+  Ref<UITableViewCell> cellFromDataSource(Row row, FirstFailure& failure);
   /// Moves the stored rows of the section at or after `from` by `delta`.
   void shiftSelection(NSInteger section, NSInteger from, NSInteger delta);
   /// Asks the data source's counts and checks them against the expected ones.
@@ -214,6 +217,8 @@ class UITableView : public UIScrollView {
   std::vector<Section> sections_;
   bool needsReload_ = true;
   bool updatingCells_ = false;
+  /// The cell last dequeued, while the data source is asked for a cell.
+  Ref<UITableViewCell> dequeued_;
   CGFloat rowHeight_ = UITableViewAutomaticDimension;
   CGFloat estimatedRowHeight_ = UITableViewAutomaticDimension;
   bool allowsSelection_ = true;

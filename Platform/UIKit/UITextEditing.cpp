@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 namespace UITextEditing {
@@ -93,23 +94,38 @@ std::optional<Edit> deletingBackward(const EditableText& text) {
   return text.edit({text.length() - lastLength, lastLength}, "", {text.utf8().size() - last.size(), last.size()});
 }
 
-bool Session::begin(const id& delegate, const id& sender) {
-  if (editing_ || !delegateAllows(delegate, selectors_.shouldBegin, sender)) return false;
+namespace {
+
+/// The delegate's answer, or yes when its call fails (the failure kept).
+template <class Ask> bool answerOrYes(FirstFailure& failure, Ask&& ask) {
+  bool yes = true;
+  failure.run([&] { yes = ask(); });
+  return yes;
+}
+
+}  // namespace
+
+bool Session::begin(const id& delegate, const id& sender, FirstFailure& failure) {
+  if (editing_ || !answerOrYes(failure, [&] { return delegateAllows(delegate, selectors_.shouldBegin, sender); }))
+    return false;
   editing_ = true;
-  tellDelegate(delegate, selectors_.didBegin, sender);
+  failure.run([&] { tellDelegate(delegate, selectors_.didBegin, sender); });
   return true;
 }
 
-bool Session::end(const id& delegate, const id& sender) {
-  if (!editing_ || !delegateAllows(delegate, selectors_.shouldEnd, sender)) return false;
+bool Session::end(const id& delegate, const id& sender, FirstFailure& failure) {
+  if (!editing_ || !answerOrYes(failure, [&] { return delegateAllows(delegate, selectors_.shouldEnd, sender); }))
+    return false;
   editing_ = false;
-  tellDelegate(delegate, selectors_.didEnd, sender);
+  failure.run([&] { tellDelegate(delegate, selectors_.didEnd, sender); });
   return true;
 }
 
-bool Session::mayEdit(const id& delegate, const id& sender, const Edit& edit) {
-  begin(delegate, sender);
-  return editing_ && delegateAllowsChange(delegate, selectors_.shouldChange, sender, edit.range, edit.replacement);
+bool Session::mayEdit(const id& delegate, const id& sender, const Edit& edit, FirstFailure& failure) {
+  begin(delegate, sender, failure);
+  return editing_ && answerOrYes(failure, [&] {
+           return delegateAllowsChange(delegate, selectors_.shouldChange, sender, edit.range, edit.replacement);
+         });
 }
 
 }  // namespace UITextEditing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/CoreFoundation/NSRange.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 namespace UITextEditing {
@@ -79,7 +80,11 @@ std::optional<Edit> deletingBackward(const EditableText& text);
 /// Answers whether the text changed.
 template <class Input> bool typeKeys(Input& input, std::string_view text) {
   bool changed = false;
-  for (const std::string& key : keystrokes(text)) changed |= input.editAsUser(appending(input.editableText(), key));
+  // A key whose delegate calls fail is still typed, and so are the others.
+  FirstFailure failure;
+  for (const std::string& key : keystrokes(text))
+    failure.run([&] { changed |= input.editAsUser(appending(input.editableText(), key)); });
+  failure.rethrow();
   return changed;
 }
 /// A person pastes `text` over the whole text of `input` (see typeKeys):
@@ -103,7 +108,9 @@ struct Selectors {
 };
 
 /// Whether a text input edits, and the delegate's part in its beginning,
-/// end and changes.
+/// end and changes. What the delegate's calls raise is kept in `failure`
+/// for the input to pass on once its own work is done; a question the
+/// delegate fails to answer counts as a yes.
 class Session {
  public:
   explicit Session(const Selectors& selectors) : selectors_(selectors) {}
@@ -111,13 +118,13 @@ class Session {
   bool isEditing() const { return editing_; }
   /// Editing begins unless the delegate refuses (should-begin); then
   /// did-begin. Answers whether editing began now.
-  bool begin(const id& delegate, const id& sender);
+  bool begin(const id& delegate, const id& sender, FirstFailure& failure);
   /// Editing ends unless the delegate refuses (should-end); then did-end.
   /// Answers whether editing ended now.
-  bool end(const id& delegate, const id& sender);
+  bool end(const id& delegate, const id& sender, FirstFailure& failure);
   /// Begins editing when needed, then asks should-change for the edit.
   /// Answers whether the change may be made.
-  bool mayEdit(const id& delegate, const id& sender, const Edit& edit);
+  bool mayEdit(const id& delegate, const id& sender, const Edit& edit, FirstFailure& failure);
 
  private:
   const Selectors& selectors_;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UIKitReports.h"
@@ -65,24 +66,38 @@ void UITextField::setBorderStyle(NSInteger style) {
   if (style == UITextBorderStyleRoundedRect) setBackgroundColor(UIColor::whiteColor());
 }
 
+// What the delegate's and the actions' code raises is passed on once the
+// field's own work (its state, its text, the actions and notification that
+// follow) is done.
+
 bool UITextField::becomeFirstResponder() {
-  if (editing_.begin(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  FirstFailure failure;
+  if (editing_.begin(delegate(), self(), failure))
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
+  failure.rethrow();
   return editing_.isEditing();
 }
 
 bool UITextField::resignFirstResponder() {
-  if (editing_.end(delegate(), self())) sendActionsForControlEvents(UIControlEventEditingDidEnd);
+  FirstFailure failure;
+  if (editing_.end(delegate(), self(), failure))
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidEnd); });
+  failure.rethrow();
   return !editing_.isEditing();
 }
 
 bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
+  FirstFailure failure;
   const bool wasEditing = editing_.isEditing();
-  const bool mayChange = editing_.mayEdit(delegate(), self(), edit);
-  if (!wasEditing && editing_.isEditing()) sendActionsForControlEvents(UIControlEventEditingDidBegin);
-  if (!mayChange) return false;
-  text_.apply(edit);
-  textChanged();
-  return true;
+  const bool mayChange = editing_.mayEdit(delegate(), self(), edit, failure);
+  if (!wasEditing && editing_.isEditing())
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
+  if (mayChange) {
+    text_.apply(edit);
+    textChanged(failure);
+  }
+  failure.rethrow();
+  return mayChange;
 }
 
 bool UITextField::pressReturnAsUser() {
@@ -95,14 +110,18 @@ bool UITextField::pressClearAsUser() {
   if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self())) return false;
   if (!text_.empty()) {
     text_.set({});
-    textChanged();
+    FirstFailure failure;
+    textChanged(failure);
+    failure.rethrow();
   }
   return true;
 }
 
-void UITextField::textChanged() {
-  sendActionsForControlEvents(UIControlEventEditingChanged);
-  NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
+void UITextField::textChanged(FirstFailure& failure) {
+  failure.run([&] { sendActionsForControlEvents(UIControlEventEditingChanged); });
+  failure.run([&] {
+    NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
+  });
 }
 
 void UITextField::declareRuntimeFace(objc::ClassDeclaration<UITextField>& d) {

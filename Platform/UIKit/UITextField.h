@@ -103,8 +103,9 @@ class UITextField : public UIControl {
   static void declareRuntimeFace(objc::ClassDeclaration<UITextField>& d);
 
  private:
-  /// Editing-changed and the did-change notification.
-  void textChanged();
+  /// Editing-changed and the did-change notification; what their code
+  /// raises is kept in `failure`.
+  void textChanged(FirstFailure& failure);
 
   WeakRef<NSObject> delegate_;
   UITextEditing::EditableText text_;

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 
@@ -27,21 +28,33 @@ void UITextView::setFont(Ref<UIFont> font) {
 }
 
 bool UITextView::becomeFirstResponder() {
-  if (editable_) editing_.begin(delegate(), self());
+  FirstFailure failure;
+  if (editable_) editing_.begin(delegate(), self(), failure);
+  failure.rethrow();
   return editing_.isEditing();
 }
 
 bool UITextView::resignFirstResponder() {
-  editing_.end(delegate(), self());
+  FirstFailure failure;
+  editing_.end(delegate(), self(), failure);
+  failure.rethrow();
   return !editing_.isEditing();
 }
 
 bool UITextView::editAsUser(const UITextEditing::Edit& edit) {
-  if (!editable_ || !editing_.mayEdit(delegate(), self(), edit)) return false;
-  text_.apply(edit);
-  UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
-  NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
-  return true;
+  // What the delegate's code raises is passed on once the change is made
+  // and told.
+  FirstFailure failure;
+  const bool mayChange = editable_ && editing_.mayEdit(delegate(), self(), edit, failure);
+  if (mayChange) {
+    text_.apply(edit);
+    failure.run([&] { UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self()); });
+    failure.run([&] {
+      NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
+    });
+  }
+  failure.rethrow();
+  return mayChange;
 }
 
 void UITextView::declareRuntimeFace(objc::ClassDeclaration<UITextView>& d) {

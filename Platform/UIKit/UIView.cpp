@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/LayoutEngine.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
@@ -334,20 +335,26 @@ void UIView::sizeToFit() { setFrame({frame_.origin, sizeThatFits(frame_.size)});
 void UIView::layoutIfNeeded() {
   // Keep this view alive: layoutSubviews may take it out of its tree.
   Ref<UIView> keepAlive = selfRef();
+  // A view or controller whose layout calls fail (a list's data source, a
+  // screen's layout function) does not stop the pass: every view is laid
+  // out, then the first failure goes on.
+  FirstFailure failure;
   std::vector<Ref<UIView>> needingLayout;
   for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
     needingLayout.clear();
     layoutEngine().layout(needingLayout);
-    if (needingLayout.empty()) return;
+    if (needingLayout.empty()) break;
     for (const auto& view : needingLayout) {
       id controller = view->viewDelegate();
-      if (controller) objc::send<void>(controller, "viewWillLayoutSubviews");
-      view->layoutSubviews();
-      if (controller) objc::send<void>(controller, "viewDidLayoutSubviews");
+      if (controller) failure.run([&] { objc::send<void>(controller, "viewWillLayoutSubviews"); });
+      failure.run([&] { view->layoutSubviews(); });
+      if (controller) failure.run([&] { objc::send<void>(controller, "viewDidLayoutSubviews"); });
     }
   }
-  logHierarchyIssue("layout of " + rootView()->description() + " did not settle after " +
-                    std::to_string(kMaxLayoutPasses) + " passes");
+  if (!needingLayout.empty())
+    logHierarchyIssue("layout of " + rootView()->description() + " did not settle after " +
+                      std::to_string(kMaxLayoutPasses) + " passes");
+  failure.rethrow();
 }
 
 // Coordinates ------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -37,10 +38,12 @@ void UIViewController::initWithNibNameBundle(const std::string&, const Ref<NSBun
 const Ref<UIView>& UIViewController::view() {
   if (!view_) {
     id keepAlive = self();
-    objc::send<void>(keepAlive, "loadView");
+    FirstFailure failure;
+    failure.run([&] { objc::send<void>(keepAlive, "loadView"); });
     // A loadView that made no view gets the default one.
     if (!view_) UIViewController::loadView();
-    objc::send<void>(keepAlive, "viewDidLoad");
+    failure.run([&] { objc::send<void>(keepAlive, "viewDidLoad"); });
+    failure.rethrow();
   }
   return view_;
 }
@@ -53,6 +56,11 @@ void UIViewController::setView(const Ref<UIView>& view) {
 
 void UIViewController::loadView() { setView(UIView::viewWithFrame(UIScreen::mainScreen()->bounds())); }
 
+void UIViewController::placeView(const Ref<UIViewController>& controller,
+                                 const std::function<void(const Ref<UIView>&)>& place) {
+  FirstFailure::then([&] { controller->view(); }, [&] { place(controller->view()); });
+}
+
 // Appearance -------------------------------------------------------------
 
 bool UIViewController::isAppearingOrAppeared() const {
@@ -62,11 +70,16 @@ bool UIViewController::isAppearingOrAppeared() const {
 void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
   if (isAppearing == isAppearingOrAppeared()) return;
   id keepAlive = self();
-  if (isAppearing) view();
+  // What the controllers' own calls raise waits until every controller
+  // heard its call and the state moved.
+  FirstFailure failure;
+  if (isAppearing) failure.run([&] { view(); });
   appearance_ = isAppearing ? Appearance::Appearing : Appearance::Disappearing;
   appearanceAnimated_ = animated;
-  objc::send<void>(keepAlive, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated);
-  for (const auto& child : appearanceChildren()) child->beginAppearanceTransition(isAppearing, animated);
+  failure.run([&] { objc::send<void>(keepAlive, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated); });
+  for (const auto& child : appearanceChildren())
+    failure.run([&] { child->beginAppearanceTransition(isAppearing, animated); });
+  failure.rethrow();
 }
 
 void UIViewController::endAppearanceTransition() {
@@ -81,25 +94,34 @@ void UIViewController::endAppearanceTransition() {
     return;
   }
   id keepAlive = self();
-  objc::send<void>(keepAlive, selector, appearanceAnimated_);
-  for (const auto& child : appearanceChildren()) child->endAppearanceTransition();
+  FirstFailure failure;
+  failure.run([&] { objc::send<void>(keepAlive, selector, appearanceAnimated_); });
+  for (const auto& child : appearanceChildren()) failure.run([&] { child->endAppearanceTransition(); });
+  failure.rethrow();
 }
 
 void UIViewController::transition(const Ref<UIViewController>& from, const Ref<UIViewController>& to, bool animated,
                                   bool incomingDidFirst, const Completion& install, Completion finish) {
-  if (to) to->view();
+  // A controller's call that fails (its view's load, an appearance call)
+  // does not stop the transition: the views are placed and every call is
+  // made, then the first failure goes on.
+  FirstFailure failure;
+  if (to) failure.run([&] { to->view(); });
   Ref<UIViewController> leaving = from && from->isAppearingOrAppeared() ? from : nullptr;
-  if (leaving) leaving->beginAppearanceTransition(false, animated);
-  if (to) to->beginAppearanceTransition(true, animated);
-  if (install) install();
+  if (leaving) failure.run([&] { leaving->beginAppearanceTransition(false, animated); });
+  if (to) failure.run([&] { to->beginAppearanceTransition(true, animated); });
+  if (install) failure.run(install);
   auto did = [leaving, to, incomingDidFirst, finish = std::move(finish)] {
-    if (incomingDidFirst && to) to->endAppearanceTransition();
-    if (leaving) leaving->endAppearanceTransition();
-    if (!incomingDidFirst && to) to->endAppearanceTransition();
-    if (finish) finish();
+    FirstFailure failure;
+    if (incomingDidFirst && to) failure.run([&] { to->endAppearanceTransition(); });
+    if (leaving) failure.run([&] { leaving->endAppearanceTransition(); });
+    if (!incomingDidFirst && to) failure.run([&] { to->endAppearanceTransition(); });
+    if (finish) failure.run(finish);
+    failure.rethrow();
   };
   if (animated) RunLoop::main().post(std::move(did));
-  else did();
+  else failure.run(did);
+  failure.rethrow();
 }
 
 // Items ------------------------------------------------------------------
@@ -130,10 +152,12 @@ const Ref<UITabBarItem>& UIViewController::tabBarItem() {
 
 void UIViewController::addChildViewController(const Ref<UIViewController>& child) {
   if (!child || child.get() == this || child->parent_.lock().get() == this) return;
-  if (child->parentViewController()) child->removeFromParentViewController();
-  objc::send<void>(child, "willMoveToParentViewController:", selfRef());
+  FirstFailure failure;
+  if (child->parentViewController()) failure.run([&] { child->removeFromParentViewController(); });
+  failure.run([&] { objc::send<void>(child, "willMoveToParentViewController:", selfRef()); });
   children_.push_back(child);
   child->parent_ = selfRef();
+  failure.rethrow();
 }
 
 void UIViewController::removeFromParentViewController() {
@@ -212,9 +236,10 @@ void UIViewController::presentViewController(const Ref<UIViewController>& contro
   Ref<UIView> window = context->view_ ? context->view_->window() : nullptr;
   auto install = [&] {
     if (!window) return;
-    const auto& view = controller->view();
-    view->setFrame(window->bounds());
-    window->addSubview(view);
+    placeView(controller, [&](const Ref<UIView>& view) {
+      view->setFrame(window->bounds());
+      window->addSubview(view);
+    });
   };
   auto finish = [context, controller, fullScreen, completion = std::move(completion)] {
     controller->beingPresented_ = false;
@@ -243,8 +268,10 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
   bool shown = std::any_of(chain.begin(), chain.end(), [](const auto& c) { return c->isAppearingOrAppeared(); });
   animated = animated && shown;
   for (const auto& presented : chain) presented->beingDismissed_ = true;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
-  if (shown) context->beginAppearanceTransition(true, animated);
+  FirstFailure failure;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    failure.run([&] { (*it)->beginAppearanceTransition(false, animated); });
+  if (shown) failure.run([&] { context->beginAppearanceTransition(true, animated); });
   // The context's view goes back into the window, below the presented views.
   auto inWindow =
       std::find_if(chain.begin(), chain.end(), [](const auto& c) { return c->view_ && c->view_->window(); });
@@ -254,8 +281,9 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
     lowest->window()->insertSubviewBelowSubview(context->view_, lowest);
   }
   auto did = [context, chain = std::move(chain), shown, completion = std::move(completion)] {
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
-    if (shown) context->endAppearanceTransition();
+    FirstFailure failure;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) failure.run([&] { (*it)->endAppearanceTransition(); });
+    if (shown) failure.run([&] { context->endAppearanceTransition(); });
     if (context->presented_ == chain.front()) context->presented_ = nullptr;
     for (const auto& presented : chain) {
       if (presented->view_) presented->view_->removeFromSuperview();
@@ -263,22 +291,26 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
       presented->presented_ = nullptr;
       presented->beingDismissed_ = false;
     }
-    if (completion) completion();
+    if (completion) failure.run(completion);
+    failure.rethrow();
   };
   if (animated) RunLoop::main().post(std::move(did));
-  else did();
+  else failure.run(did);
+  failure.rethrow();
 }
 
 void UIViewController::tearDownPresentations() {
   auto presented = std::move(presented_);
+  FirstFailure failure;
   while (presented) {
-    presented->beginAppearanceTransition(false, false);
-    presented->endAppearanceTransition();
+    failure.run([&] { presented->beginAppearanceTransition(false, false); });
+    failure.run([&] { presented->endAppearanceTransition(); });
     if (presented->view_) presented->view_->removeFromSuperview();
     presented->presenting_.reset();
     presented->beingPresented_ = presented->beingDismissed_ = false;
     presented = std::move(presented->presented_);
   }
+  failure.rethrow();
 }
 
 // Runtime interface --------------------------------------------------------

@@ -89,6 +89,10 @@ class UIViewController : public NSObject {
   void endAppearanceTransition();
   /// Appearing or appeared: the controller is (becoming) visible.
   bool isAppearingOrAppeared() const;
+  /// Hands the controller's view, loaded first if need be, to `place`. A
+  /// load whose viewDidLoad fails still leaves the view loaded: it is
+  /// placed all the same, then the failure goes on.
+  static void placeView(const Ref<UIViewController>& controller, const std::function<void(const Ref<UIView>&)>& place);
 
   // Items ----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIViewController.h"
 
 namespace {
@@ -36,26 +37,29 @@ std::vector<Ref<UIWindow>> UIWindow::allWindows() {
 void UIWindow::setRootViewController(const Ref<UIViewController>& controller) {
   auto old = rootViewController_;
   if (old == controller) return;
-  if (old) old->tearDownPresentations();
+  // What the controllers' calls raise goes on once the new root is placed.
+  FirstFailure failure;
+  if (old) failure.run([&] { old->tearDownPresentations(); });
   rootViewController_ = controller;
   auto install = [&] {
     if (old && old->viewIfLoaded() && old->viewIfLoaded()->superview().get() == this)
       old->viewIfLoaded()->removeFromSuperview();
     if (!controller) return;
-    const auto& view = controller->view();
-    view->setFrame(bounds());
-    addSubview(view);
+    UIViewController::placeView(controller, [&](const Ref<UIView>& view) {
+      view->setFrame(bounds());
+      addSubview(view);
+    });
   };
-  UIViewController::transition(old, isHidden() ? nullptr : controller, false, false, install, nullptr);
+  failure.run(
+      [&] { UIViewController::transition(old, isHidden() ? nullptr : controller, false, false, install, nullptr); });
+  failure.rethrow();
 }
 
 void UIWindow::makeKeyAndVisible() {
   keyWindowSlot() = selfRef();
   setHidden(false);
-  if (auto root = rootViewController_; root && !root->isAppearingOrAppeared()) {
-    root->beginAppearanceTransition(true, false);
-    root->endAppearanceTransition();
-  }
+  if (auto root = rootViewController_; root && !root->isAppearingOrAppeared())
+    FirstFailure::then([&] { root->beginAppearanceTransition(true, false); }, [&] { root->endAppearanceTransition(); });
 }
 
 bool UIWindow::isKeyWindow() const { return keyWindowSlot().lock().get() == this; }

@@ -37,6 +37,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
@@ -616,8 +617,10 @@ bool HeadlessHost::terminate() {
 
 void HeadlessHost::dump(bool json) {
   const auto window = this->window();
-  if (window) window->layoutIfNeeded();
-  auto snapshot = HostDump::snapshot(window);
+  if (window) layOut(*window);
+  // A failure while the views are read is named after the dump printed.
+  FirstFailure failure;
+  auto snapshot = HostDump::snapshot(window, failure);
   if (json) {
     if (auto sections = HeadlessHostExtensions::dumpSections(); !sections.empty()) {
       auto extended = std::make_shared<NSMutableDictionary>(snapshot->entries());
@@ -626,12 +629,17 @@ void HeadlessHost::dump(bool json) {
     }
   }
   out_ << (json ? HostDump::json(snapshot) + "\n" : HostDump::text(snapshot)) << std::flush;
+  failure.rethrow();
+}
+
+void HeadlessHost::layOut(UIWindow& window) {
+  deliver([&] { window.layoutIfNeeded(); });
 }
 
 Ref<UIView> HeadlessHost::target(const std::string& name) {
   const auto window = this->window();
   if (!window) throw std::runtime_error("no window is shown");
-  window->layoutIfNeeded();
+  layOut(*window);
   const HeadlessHostScreens screens(window);
   const auto& presented = screens.topPresented();
   if (const std::string awaited = answerAwaitedBy(presented); !awaited.empty()) throw std::runtime_error(awaited);

@@ -148,6 +148,11 @@ class HeadlessHost {
   /// The view the user can reach under that name (see HeadlessHostTarget):
   /// in the controller presented on top, else anywhere in the window.
   Ref<UIView> target(const std::string& name);
+  /// Lays the window out before a command reads it. A failure of the app's
+  /// code in the layout (a list's data source, a cell's function) is named
+  /// as the command's, and the command goes on with the window as the
+  /// completed pass left it: a dump still prints.
+  void layOut(UIWindow& window);
 
   std::ostream& out_;
   std::ostream& err_;

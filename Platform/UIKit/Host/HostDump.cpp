@@ -26,6 +26,7 @@
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/Host/HeadlessHostMessages.h"
 #include "Platform/UIKit/Host/HeadlessHostScreens.h"
@@ -291,7 +292,7 @@ Ref<NSIndexPath> indexPathInList(const Ref<UIView>& view) {
   return nullptr;
 }
 
-Dictionary viewEntry(const Ref<UIView>& view) {
+Dictionary viewEntry(const Ref<UIView>& view, FirstFailure& failure) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(string(view->className()), "class");
   setModel(entry, view->modelObject(), true);
@@ -306,8 +307,12 @@ Dictionary viewEntry(const Ref<UIView>& view) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view, shown)) entry->setObject(value, "value");
+  // A state whose reading fails (a picker's titles from the app's
+  // functions) is left out; the other views are read all the same.
   if (HeadlessHostMessages::responds(view, "hostDumpState"))
-    if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
+    failure.run([&] {
+      if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
+    });
   if (size_t overlays = ProgressOverlay::count(*view))
     entry->setObject(NSNumber::numberWithInteger(static_cast<NSInteger>(overlays)), "progressOverlay");
   Ref<UIImage> image;
@@ -338,7 +343,7 @@ Dictionary viewEntry(const Ref<UIView>& view) {
       std::ranges::stable_sort(children, {}, rowOf);
     }
     auto subviews = NSMutableArray::array();
-    for (const auto& subview : children) subviews->addObject(viewEntry(subview));
+    for (const auto& subview : children) subviews->addObject(viewEntry(subview, failure));
     entry->setObject(subviews, "subviews");
   }
   return entry;
@@ -422,6 +427,13 @@ void appendView(std::string& out, const NSDictionary& view, int depth) {
 }  // namespace
 
 Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
+  FirstFailure failure;
+  Ref<NSDictionary> snapshot = HostDump::snapshot(window, failure);
+  failure.rethrow();
+  return snapshot;
+}
+
+Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window, FirstFailure& failure) {
   const HeadlessHostScreens chain(window);
   auto screens = NSMutableArray::array();
   for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen));
@@ -483,7 +495,7 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
   if (pasteboard->count()) snapshot->setObject(pasteboard, "pasteboard");
   if (int requests = SKStoreReviewController::requestCount())
     snapshot->setObject(NSNumber::numberWithInt(requests), "reviewRequests");
-  if (window) snapshot->setObject(viewEntry(window), "views");
+  if (window) snapshot->setObject(viewEntry(window, failure), "views");
   return snapshot;
 }
 

@@ -46,6 +46,7 @@
 
 #include "Platform/Runtime/Ref.h"
 
+class FirstFailure;
 class NSDictionary;
 class UIWindow;
 
@@ -53,6 +54,9 @@ class HostDump {
  public:
   /// The state of `window` (none: no screens, alerts or views).
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window);
+  /// The same, made whole when the app's code fails while a view's state is
+  /// read: that state is left out and the failure kept in `failure`.
+  static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window, FirstFailure& failure);
   /// The snapshot as compact JSON on one line.
   static std::string json(const Ref<NSDictionary>& snapshot);
   /// The snapshot as indented text for people.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCClass.h"
 
 class VXCell;
@@ -38,6 +39,22 @@ class AutomatedArrayDatasource : public NSObject {
   /// variable (in text order of the names); an index outside the list puts
   /// none. A model without variables is logged.
   void showElement(VXCell& cellModel, NSInteger index) const;
+  /// Hosts a new cell model of the template in `host` (a table or
+  /// collection host) when it has none yet, then shows the element at
+  /// `index` in the host's model. The element is shown whatever the
+  /// template's set-up did, then the first failure goes on (the list keeps
+  /// the cell it dequeued).
+  template <class Host> void hostElement(Host& host, const std::string& vxCellUniqueId, const VXView* listView,
+                                         std::string_view kind, NSInteger index) const {
+    FirstFailure failure;
+    if (!host.vxCell()) {
+      Ref<VXCell> model = newCellModel(vxCellUniqueId, listView, kind);
+      if (!model) return;
+      failure.run([&] { host.setVxCell(model); });
+    }
+    failure.run([&] { showElement(*host.vxCell(), index); });
+    failure.rethrow();
+  }
 
  private:
   Ref<NSArray> array_;

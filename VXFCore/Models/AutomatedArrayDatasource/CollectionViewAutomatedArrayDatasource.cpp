@@ -111,14 +111,8 @@ Ref<UICollectionViewCell> Datasource::collectionViewCellForItemAtIndexPath(const
                                                                            const Ref<NSIndexPath>& indexPath) const {
   Ref<UICollectionViewCell> cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
       UIMasterCollectionViewCell::reuseIdentifier, indexPath);
-  auto host = cast<UIMasterCollectionViewCell>(cell);
-  if (!host) return cell;
-  if (!host->vxCell()) {
-    Ref<VXCell> model = newCellModel(vxCellUniqueId_, this->collectionView().get(), "collection");
-    if (!model) return cell;
-    host->setVxCell(model);
-  }
-  showElement(*host->vxCell(), indexPath->item());
+  if (auto host = cast<UIMasterCollectionViewCell>(cell))
+    hostElement(*host, vxCellUniqueId_, this->collectionView().get(), "collection", indexPath->item());
   return cell;
 }
 

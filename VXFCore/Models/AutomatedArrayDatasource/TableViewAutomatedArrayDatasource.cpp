@@ -53,14 +53,8 @@ NSInteger TableDatasource::tableViewNumberOfRowsInSection(const Ref<UITableView>
 Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
                                                                      const Ref<NSIndexPath>& indexPath) const {
   Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
-  auto host = cast<UIMasterTableViewCell>(cell);
-  if (!host) return cell;
-  if (!host->vxCell()) {
-    Ref<VXCell> model = newCellModel(vxCellUniqueId_, this->tableView().get(), "table");
-    if (!model) return cell;
-    host->setVxCell(model);
-  }
-  showElement(*host->vxCell(), indexPath->row());
+  if (auto host = cast<UIMasterTableViewCell>(cell))
+    hostElement(*host, vxCellUniqueId_, this->tableView().get(), "table", indexPath->row());
   return cell;
 }
 

@@ -1,5 +1,6 @@
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Helpers/Unwrap/Unwrap.h"
@@ -135,17 +136,28 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
   if (!destination)
     fatalError("The " + nameInMessages() + " leads to the screen " + *destinationViewControllerUniqueId_ +
                ", which the screen archive lacks");
-  if (destinationVariable) destinationVariable->setValue(destination);
-  for (const Ref<VXInvocation>& invocation : afterInitInvocations) {
-    objc::send<void>(
-        invocation, "unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
-        id(source));
-    invocation->invoke();
-  }
+  // The app's code that runs on the way (the destination's variables set,
+  // their didSet functions, its load and appearance) may fail: the
+  // destination is still set up and shown, then the first failure goes on.
+  FirstFailure failure;
+  if (destinationVariable) failure.run([&] { destinationVariable->setValue(destination); });
+  for (const Ref<VXInvocation>& invocation : afterInitInvocations)
+    failure.run([&] {
+      objc::send<void>(
+          invocation,
+          "unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
+          id(source));
+      invocation->invoke();
+    });
   Ref<VXViewController> shown = initNavigationController_
                                     ? VXNavigationController::navigationControllerWithRootViewController(destination)
                                     : destination;
+  failure.run([&] { show(source, shown); });
+  failure.rethrow();
+}
 
+void VXSegue::show(const Ref<VXViewController>& source, const Ref<VXViewController>& shown) const {
+  using Style = VXSeguePresentationStyle;
   switch (presentationStyle_) {
     case Style::push:
       if (source)

@@ -149,6 +149,10 @@ class VXSegue : public VXObject {
   static void declareRuntimeFace(VXClassDeclaration<VXSegue>& d);
 
  private:
+  /// Shows the screen built for a style other than the tab bar's: a push
+  /// on the source's navigation, the window's root, or a presentation.
+  void show(const Ref<VXViewController>& source, const Ref<VXViewController>& shown) const;
+
   std::optional<std::string> destinationViewControllerUniqueId_;
   std::optional<std::string> destinationViewControllerName_;
   VXSeguePresentationStyle presentationStyle_ = VXSeguePresentationStyle::present;

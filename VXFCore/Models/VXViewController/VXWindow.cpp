@@ -2,6 +2,7 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -38,8 +39,12 @@ void VXWindow::setRootViewController(const Ref<VXViewController>& rootViewContro
   Ref<UIViewController> controller = rootViewController ? rootViewController->viewController() : nullptr;
   rootViewController_ = rootViewController;
   Ref<UIWindow> uiWindow = window();
-  if (controller) uiWindow->setRootViewController(controller);
-  uiWindow->makeKeyAndVisible();
+  // The window is shown even when the new root's own calls fail.
+  FirstFailure::then(
+      [&] {
+        if (controller) uiWindow->setRootViewController(controller);
+      },
+      [&] { uiWindow->makeKeyAndVisible(); });
 }
 
 void VXWindow::declareRuntimeFace(objc::ClassDeclaration<VXWindow>& d) {

@@ -1,6 +1,7 @@
 #include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXSize/VXSize.h"
@@ -13,8 +14,8 @@ void UIMasterCollectionViewCell::setVxCell(const Ref<VXCell>& vxCell) {
   }
   vxCell_ = vxCell;
   vxCell->placeContentViewIn(contentView());
-  vxCell->invokeAwakeFromNibFunction();
-  setBackgroundColor(UIColor::clearColor());
+  // The host is made ready whatever the template's "awakeFromNib" does.
+  FirstFailure::then([&] { vxCell->invokeAwakeFromNibFunction(); }, [&] { setBackgroundColor(UIColor::clearColor()); });
 }
 
 void UIMasterCollectionViewCell::setSelected(bool selected) {

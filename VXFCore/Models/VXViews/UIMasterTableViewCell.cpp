@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIColor.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
@@ -20,9 +21,12 @@ void UIMasterTableViewCell::setVxCell(const Ref<VXCell>& vxCell) {
     contentView()->addConstraint(
         NSLayoutConstraint::constraintWithItem(hosted, NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr,
                                                NSLayoutAttributeNotAnAttribute, 1, vxCell->size()->height()));
-  vxCell->invokeAwakeFromNibFunction();
-  setSelectionStyle(UITableViewCellSelectionStyleNone);
-  setBackgroundColor(UIColor::clearColor());
+  // The host is made ready whatever the template's "awakeFromNib" does.
+  FirstFailure::then([&] { vxCell->invokeAwakeFromNibFunction(); },
+                     [&] {
+                       setSelectionStyle(UITableViewCellSelectionStyleNone);
+                       setBackgroundColor(UIColor::clearColor());
+                     });
 }
 
 CGFloat UIMasterTableViewCell::heightFittingWidth(CGFloat width) const {
