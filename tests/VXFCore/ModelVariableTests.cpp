@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
@@ -209,6 +210,25 @@ TEST_F(ModelVariableTest, SettingAValueTellsOwnerThenNestedModelsThenBinderThenB
   child->setParentBackendRecordReference(nullptr);
   child->setValue(nested);
   EXPECT_EQ(events, (std::vector<std::string>{"didSet", "binder", "didSet", "binder"}));
+
+  // A "didSet " function that fails, and a refresh that fails too: every
+  // step still runs, then the first failure goes on.
+  child->setParentBackendRecordReference(text("record"));
+  VXModelHooks::shared().invokeFunction = [&](auto&&...) {
+    events.push_back("didSet");
+    throw NSException("DidSetFailed", "the function failed");
+  };
+  binder->onUpdate = [&](auto&&) {
+    events.push_back("binder");
+    throw NSException("RefreshFailed", "the refresh failed");
+  };
+  events.clear();
+  try {
+    child->setValue(nested);
+    ADD_FAILURE() << "the failure did not go on";
+  } catch (const NSException& failure) { EXPECT_EQ(failure.name(), "DidSetFailed"); }
+  EXPECT_EQ(events, (std::vector<std::string>{"didSet", "binder", "backend"}));
+  EXPECT_EQ(inner->dataBindingHelper(), binder);
 }
 
 TEST_F(ModelVariableTest, OwnerRunsOnlyTheDidSetFunctionOfTheChangedVariable) {
