@@ -1,0 +1,123 @@
+// A failure of the app's code that passes through the services' own work,
+// end to end (tests/fixtures/apps/unwind-services): each row's user code
+// sends `addObject:` to a text, which has no such method. The failure stops
+// the app's statements of that run, and is named where the run began; the
+// native work it passes through is done all the same, and the next command
+// works.
+//
+// The screen's variable "name" is bound to "Shown"; its "didSet name"
+// function notes "didSet ran" in "Seen", then fails. "Set" sets "name" to
+// "new", then would note it went on in "After". Two backend data requests
+// start as the screen loads: the first, whose record id is a failing
+// function's, answers "First"; the second answers "Second". "Pick" presents
+// a photo-library picker whose success block shows "picked", then fails.
+// "Backend" starts a request whose record id is a failing function's, then
+// would note it went on. "Missing" calls a function the app does not hold,
+// then notes it went on. The push-handling model's foreground function
+// fails. "Read" starts two requests for one record: the first one's answer
+// calls a failing function, the second one's shows in "Both". "Screen
+// pick" presents a picker whose delegate is the screen: its finish function
+// shows "picked by screen", then fails.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDictionary.h"
+#include "Platform/UIKit/UIColor.h"
+#include "Platform/UIKit/UIImage.h"
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+
+namespace UnwindThroughServicesEndToEndTests {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Journey::Step;
+
+std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
+  if (std::string(key) == "pickers") {
+    auto pickers = cast<NSArray>(dump.objectForKey("imagePickers"));
+    return std::to_string(pickers ? pickers->count() : 0);
+  }
+  if (std::string(key) == "overlays") {
+    auto root = Dump::view(dump, view);
+    auto count = root ? root->objectForKey("progressOverlay") : nullptr;
+    return count ? count->description() : "none";
+  }
+  if (!Dump::view(dump, view)) return std::nullopt;
+  return Dump::textOf(dump, view);
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+const std::string failure =
+    "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
+    "unrecognized selector sent to instance";
+
+}  // namespace
+
+TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureStopsTheRunItBelongsTo) {
+  const ScopedTestFolder folder("zendry-unwind-services");
+  fs::create_directories(folder.path);
+  const fs::path photo = folder.path / "photo.png";
+  std::ofstream(photo, std::ios::binary)
+      << UIImage::imageWithSize(CGSizeMake(4, 3), UIColor::colorWithRed(1, 0, 0, 1))->PNGRepresentation()->bytes();
+
+  const std::vector<Step> steps = {
+      // Every holder started on load starts, in list order: the first
+      // answers its one "On Error", the second its record's absence.
+      {"wait 1",
+       {{"First", "text", "On Error"},
+        {"Second", "text", "When Not Found"},
+        {"Shown", "text", "-"},
+        {"Root", "overlays", "none"}}},
+      // The setter's later steps run: the bound label shows the value held;
+      // "setName" stops at the failure.
+      {"tap Set", {{"Shown", "text", "new"}, {"Seen", "text", "didSet ran"}, {"After", "text", "-"}}},
+      // The picker is dismissed and unlisted once the block has failed...
+      {"tap Pick\npick " + photo.string(), {{"Picked", "text", "picked"}, {"Root", "pickers", "0"}}},
+      // ... and the screen takes the next tap.
+      {"tap Next", {{"After", "text", "next"}}},
+      // The request answers its one "On Error"; the tap's later action does
+      // not run; no overlay stays.
+      {"tap Backend", {{"Result", "text", "On Error"}, {"After", "text", "next"}, {"Root", "overlays", "none"}}},
+      // An action naming a function the app does not hold does nothing; the
+      // event's next action runs.
+      {"tap Missing", {{"After", "text", "missing went on"}}},
+      {R"(push receive {"aps": {"alert": {"title": "T", "body": "B"}}})", {}},
+      {"tap Next", {{"After", "text", "next"}}},
+      // Two requests read one record: the first one's answer fails, and the
+      // second one hears its answer all the same.
+      {"tap Read\nwait 1", {{"Both", "text", "When Not Found"}, {"Root", "overlays", "none"}}},
+      // A picker whose delegate is the screen is dismissed once the
+      // screen's function has failed, and the screen takes the next tap.
+      {"tap \"Screen pick\"\npick " + photo.string(), {{"Picked", "text", "picked by screen"}, {"Root", "pickers", "0"}}},
+      {"tap Missing", {{"After", "text", "missing went on"}}},
+  };
+  AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("unwind-services"), Journey::script(steps));
+  Journey::check(app, steps, field);
+
+  // Each failure is named once, where its run began: the launch (the first
+  // holder's; the second holder did not fail), "tap Set", "pick", "tap
+  // Backend", "push receive", the answer of "tap Read" and the second
+  // "pick".
+  EXPECT_EQ(occurrences(app.err, failure), 7u) << app.err;
+  EXPECT_NE(app.err.find("launch: " + failure), std::string::npos) << app.err;
+  for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 18: ", "line 22: "})
+    EXPECT_NE(app.err.find(std::string("\n") + line + failure), std::string::npos) << line << app.err;
+  EXPECT_EQ(occurrences(app.err, "EventActionFunctionInvocation cannot find function VXFunction_GONE: the event "
+                                 "action EventActionFunctionInvocation_GONE does nothing\n"),
+            2u)
+      << app.err;
+}
+
+}  // namespace UnwindThroughServicesEndToEndTests
