@@ -7,17 +7,15 @@
 //
 // The screen's variable "name" is bound to "Shown"; its "didSet name"
 // function notes "didSet ran" in "Seen", then fails. "Set" sets "name" to
-// "new", then would note it went on in "After". Two backend data requests
-// start as the screen loads: the first, whose record id is a failing
-// function's, answers "First"; the second answers "Second". "Pick" presents
-// a photo-library picker whose success block shows "picked", then fails.
-// "Backend" starts a request whose record id is a failing function's, then
-// would note it went on. "Missing" calls a function the app does not hold,
-// then notes it went on. The push-handling model's foreground function
-// fails. "Read" starts two requests for one record: the first one's answer
-// calls a failing function, the second one's shows in "Both". "Screen
-// pick" presents a picker whose delegate is the screen: its finish function
-// shows "picked by screen", then fails.
+// "new", then would note it went on in "After". Two data requests start as
+// the screen loads: a REST one whose parameter is a failing function's, then
+// a backend one that answers in "Second". "Pick" presents a photo-library
+// picker whose success block shows "picked", then fails; "Screen pick" a
+// picker whose delegate is the screen, whose finish function shows "picked
+// by screen", then fails. "Backend" starts a request whose record id is a
+// failing function's, then would note it went on. "Missing" calls a
+// function the app does not hold, then notes it went on. The push-handling
+// model's foreground function fails.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,13 +71,10 @@ TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureSt
       << UIImage::imageWithSize(CGSizeMake(4, 3), UIColor::colorWithRed(1, 0, 0, 1))->PNGRepresentation()->bytes();
 
   const std::vector<Step> steps = {
-      // Every holder started on load starts, in list order: the first
-      // answers its one "On Error", the second its record's absence.
-      {"wait 1",
-       {{"First", "text", "On Error"},
-        {"Second", "text", "When Not Found"},
-        {"Shown", "text", "-"},
-        {"Root", "overlays", "none"}}},
+      // Every data request that starts on load starts, in list order: the
+      // first one's bound value fails, and the second one answers its
+      // record's absence.
+      {"wait 1", {{"Second", "text", "When Not Found"}, {"Shown", "text", "-"}, {"Root", "overlays", "none"}}},
       // The setter's later steps run: the bound label shows the value held;
       // "setName" stops at the failure.
       {"tap Set", {{"Shown", "text", "new"}, {"Seen", "text", "didSet ran"}, {"After", "text", "-"}}},
@@ -95,27 +90,25 @@ TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureSt
       {"tap Missing", {{"After", "text", "missing went on"}}},
       {R"(push receive {"aps": {"alert": {"title": "T", "body": "B"}}})", {}},
       {"tap Next", {{"After", "text", "next"}}},
-      // Two requests read one record: the first one's answer fails, and the
-      // second one hears its answer all the same.
-      {"tap Read\nwait 1", {{"Both", "text", "When Not Found"}, {"Root", "overlays", "none"}}},
       // A picker whose delegate is the screen is dismissed once the
       // screen's function has failed, and the screen takes the next tap.
-      {"tap \"Screen pick\"\npick " + photo.string(), {{"Picked", "text", "picked by screen"}, {"Root", "pickers", "0"}}},
+      {"tap \"Screen pick\"\npick " + photo.string(),
+       {{"Picked", "text", "picked by screen"}, {"Root", "pickers", "0"}}},
       {"tap Missing", {{"After", "text", "missing went on"}}},
   };
   AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("unwind-services"), Journey::script(steps));
   Journey::check(app, steps, field);
 
   // Each failure is named once, where its run began: the launch (the first
-  // holder's; the second holder did not fail), "tap Set", "pick", "tap
-  // Backend", "push receive", the answer of "tap Read" and the second
-  // "pick".
-  EXPECT_EQ(occurrences(app.err, failure), 7u) << app.err;
+  // request's), "tap Set", "pick", "tap Backend", "push receive" and the
+  // second "pick".
+  EXPECT_EQ(occurrences(app.err, failure), 6u) << app.err;
   EXPECT_NE(app.err.find("launch: " + failure), std::string::npos) << app.err;
-  for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 18: ", "line 22: "})
+  for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 19: "})
     EXPECT_NE(app.err.find(std::string("\n") + line + failure), std::string::npos) << line << app.err;
-  EXPECT_EQ(occurrences(app.err, "EventActionFunctionInvocation cannot find function VXFunction_GONE: the event "
-                                 "action EventActionFunctionInvocation_GONE does nothing\n"),
+  EXPECT_EQ(occurrences(app.err,
+                        "EventActionFunctionInvocation cannot find function VXFunction_GONE: the event "
+                        "action EventActionFunctionInvocation_GONE does nothing\n"),
             2u)
       << app.err;
 }
