@@ -51,12 +51,6 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& vi
   return Dump::textOf(dump, view);
 }
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 const std::string failure =
     "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
     "unrecognized selector sent to instance";
