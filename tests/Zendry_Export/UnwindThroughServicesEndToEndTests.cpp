@@ -15,7 +15,9 @@
 // by screen", then fails. "Backend" starts a request whose record id is a
 // failing function's, then would note it went on. "Missing" calls a
 // function the app does not hold, then notes it went on. The push-handling
-// model's foreground function fails.
+// model's foreground function fails. "Mail" presents a mail composer whose
+// "sent" function shows "sent" in "Mailed", then fails before it would
+// dismiss the composer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,9 +40,9 @@ namespace {
 using Journey::Step;
 
 std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
-  if (std::string(key) == "pickers") {
-    auto pickers = cast<NSArray>(dump.objectForKey("imagePickers"));
-    return std::to_string(pickers ? pickers->count() : 0);
+  if (std::string(key) == "pickers" || std::string(key) == "composers") {
+    auto shown = cast<NSArray>(dump.objectForKey(std::string(key) == "pickers" ? "imagePickers" : "mailComposers"));
+    return std::to_string(shown ? shown->count() : 0);
   }
   if (std::string(key) == "overlays") {
     auto root = Dump::view(dump, view);
@@ -88,23 +90,32 @@ TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureSt
       // screen's function has failed, and the screen takes the next tap.
       {"tap \"Screen pick\"\npick " + photo.string(),
        {{"Picked", "text", "picked by screen"}, {"Root", "pickers", "0"}}},
+      // A sent mail is written and said whatever the screen's answer did;
+      // that answer stopped before it dismissed the composer, which the user
+      // then cancels.
+      {"tap Mail\nmail send", {{"Mailed", "text", "sent"}, {"Root", "composers", "1"}}},
+      {"mail cancel", {{"Root", "composers", "0"}}},
       {"tap Missing", {{"After", "text", "missing went on"}}},
   };
   AppRun app = AppRun::run(folder.path / "run", AppRun::fixture("unwind-services"), Journey::script(steps));
   Journey::check(app, steps, field);
 
   // Each failure is named once, where its run began: the launch (the first
-  // request's), "tap Set", "pick", "tap Backend", "push receive" and the
-  // second "pick".
-  EXPECT_EQ(occurrences(app.err, failure), 6u) << app.err;
+  // request's), "tap Set", "pick", "tap Backend", "push receive", the second
+  // "pick" and "mail send".
+  EXPECT_EQ(occurrences(app.err, failure), 7u) << app.err;
   EXPECT_NE(app.err.find("launch: " + failure), std::string::npos) << app.err;
-  for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 19: "})
+  for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 19: ", "line 22: "})
     EXPECT_NE(app.err.find(std::string("\n") + line + failure), std::string::npos) << line << app.err;
   EXPECT_EQ(occurrences(app.err,
                         "EventActionFunctionInvocation cannot find function VXFunction_GONE: the event "
                         "action EventActionFunctionInvocation_GONE does nothing\n"),
             2u)
       << app.err;
+  const fs::path sent = folder.path / "run" / "data" / "Mail" / "Sent";
+  ASSERT_TRUE(fs::is_directory(sent));
+  const fs::path mail = fs::directory_iterator(sent)->path();
+  EXPECT_NE(app.out.find("mail sent: " + mail.string() + "\n"), std::string::npos) << app.out;
 }
 
 }  // namespace UnwindThroughServicesEndToEndTests
