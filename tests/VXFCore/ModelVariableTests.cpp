@@ -905,6 +905,16 @@ TEST_F(JSONMapperTest, EncodesVariablesThatHoldValues) {
   fresh->getVariableWithName("pet")->setStoredValue(nullptr);
 }
 
+TEST_F(JSONMapperTest, DecodingSetsEveryVariableWhateverADidSetFunctionBeforeItDid) {
+  addFunction(*person, "didSet name", {VXMethodArgument::nullableMethodArgument(person->getVariableWithName("name"))});
+  VXModelHooks::shared().invokeFunction = [](auto&&...) { throw NSException("DidSetFailed", "the function failed"); };
+  EXPECT_THROW(VXModelJSONMapper::decodeJSONtoInittedVXModel(*person, *json(R"({"name": "Ann", "age": 3})")),
+               NSException);
+  // The variable after the failing one's is set too.
+  EXPECT_TRUE(isEqualObjects(person->getVariableWithName("name")->value(), text("Ann")));
+  EXPECT_TRUE(isEqualObjects(person->getVariableWithName("age")->value(), NSNumber::numberWithInt(3)));
+}
+
 TEST_F(JSONMapperTest, DecodesWithConversions) {
   struct Case {
     const char* entry;
