@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/KeyboardAvoidanceManager.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -165,13 +166,19 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(co
 
 void AppDelegate::applicationDidReceiveRemoteNotification(const Ref<UIApplication>&, const Ref<NSDictionary>& userInfo,
                                                           const std::function<void(NSUInteger)>& completionHandler) {
-  if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared")) {
-    id shared = objc::send<id>(handler->self(), "shared");
-    objc::send<void>(shared, "handlePushNotificationWhileAppIsForegroundWithUserInfo:",
-                     userInfo ? userInfo : std::make_shared<NSDictionary>());
-  }
-  // The hand-off fetches nothing; the system still waits for an answer.
-  if (completionHandler) completionHandler(BackgroundFetchResultNoData);
+  // The hand-off fetches nothing; the system still waits for its one
+  // answer, whatever the handling function did. Its failure goes on after.
+  FirstFailure::then(
+      [&] {
+        if (ObjCClass* handler = classAnswering(PushHandlerClassName, "shared")) {
+          id shared = objc::send<id>(handler->self(), "shared");
+          objc::send<void>(shared, "handlePushNotificationWhileAppIsForegroundWithUserInfo:",
+                           userInfo ? userInfo : std::make_shared<NSDictionary>());
+        }
+      },
+      [&] {
+        if (completionHandler) completionHandler(BackgroundFetchResultNoData);
+      });
 }
 
 void AppDelegate::setUpPushNotifications() {

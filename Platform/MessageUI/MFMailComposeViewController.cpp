@@ -119,7 +119,7 @@ std::string MFMailComposeViewController::emlText(double date) const {
   return out + "--" + boundary + "--\r\n";
 }
 
-std::optional<std::string> MFMailComposeViewController::send() {
+std::optional<std::string> MFMailComposeViewController::send(const std::function<void(const std::string& path)>& told) {
   auto files = NSFileManager::defaultManager();
   const fs::path folder = fs::path(files->dataRoot()) / "Mail" / "Sent";
   const double now = NSDate::now() + NSDate::TimeIntervalSince1970OfReferenceDate;
@@ -135,6 +135,7 @@ std::optional<std::string> MFMailComposeViewController::send() {
       written = file.string();
     }
   }
+  if (written && told) told(*written);
   finish(written ? MFMailComposeResultSent : MFMailComposeResultFailed, written ? nullptr : error);
   return written;
 }

@@ -6,6 +6,7 @@
 // folder. The delegate then hears the result by the message
 // "mailComposeController:didFinishWithResult:error:"; the composer stays
 // on screen until someone dismisses it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,10 +67,12 @@ class MFMailComposeViewController : public UIViewController {
   /// or subject can add a header of its own.
   std::string emlText(double date) const;
 
-  /// The user sends: the message is written to the data folder and the
-  /// delegate hears "sent" (or "failed" with the error when the file
-  /// cannot be written). Answers the file's path, or none on failure.
-  std::optional<std::string> send();
+  /// The user sends: the message is written to the data folder, `told`
+  /// hears its path, and the delegate hears "sent" (or "failed" with the
+  /// error when the file cannot be written). Answers the file's path, or
+  /// none on failure; a failure of the delegate's answer goes on, the file
+  /// written and told all the same.
+  std::optional<std::string> send(const std::function<void(const std::string& path)>& told = {});
   /// The user cancels (without saving a draft): the delegate hears
   /// "cancelled".
   void cancel();

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -53,10 +54,15 @@ void deliver(const Ref<NSDictionary>& userInfo, const std::string& identifier) {
   }
   auto application = UIApplication::sharedApplication();
   id delegate = application->delegate();
-  if (delegate && delegate->respondsToSelector(DidReceiveSelector))
-    objc::send<void>(delegate, DidReceiveSelector, id(application), id(payload),
-                     NSBlock::make(std::function<void(NSUInteger)>([](NSUInteger) {})));
-  NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification);
+  // The arrival is told whatever the app's handling of it did; a failure of
+  // that handling goes on after.
+  FirstFailure::then(
+      [&] {
+        if (delegate && delegate->respondsToSelector(DidReceiveSelector))
+          objc::send<void>(delegate, DidReceiveSelector, id(application), id(payload),
+                           NSBlock::make(std::function<void(NSUInteger)>([](NSUInteger) {})));
+      },
+      [] { NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification); });
 }
 
 const std::vector<Ref<NSDictionary>>& received() { return receivedPayloads(); }

@@ -28,6 +28,7 @@
 #include "VXFCore/Models/BindableValues/BindableValuePlaceholderEnum.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperRequestParameter.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
+#include "VXFCore/Models/Invocations/VXEventRun.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -158,6 +159,7 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
   VXFLog::log()->debug("Backend - startRequest - " + std::string(rawValue(mode)));
   const size_t run = startsAnswered_.size();
   startsAnswered_.push_back(false);
+  const unsigned long failedParts = VXEventRun::failedParts();
   struct EndOfStart {
     std::vector<bool>& starts;
     ~EndOfStart() { starts.pop_back(); }
@@ -184,15 +186,16 @@ void HandleDataRequestHelperDataRequestVXBackend::startRequest() {
     // the one-response-a-run rule and hide the failure.
     if (startsAnswered_[run]) throw;
     // Anything else a start throws (a platform exception of a bound
-    // value, a store that refused the call) ends this run alone: it
-    // answers its error response and the app goes on.
+    // value, a store that refused the call) ends this run: it answers its
+    // error response.
     VXFLog::log()->error("Unknown thrown error");
     handleDatabaseError(DatabaseError::general());
-    // A runaway call (a bound value's function that calls itself) stops
-    // the whole event, not this run alone: after the run's one response it
-    // goes on to the event's boundary, which names it as every runaway.
+    // A failure of the app's code (a bound value's function that fails or
+    // calls itself without end) then stops the whole run that started the
+    // request, as any failure of the app's code does, and is named at its
+    // boundary; a store's refusal ends this request alone.
     const auto* exception = dynamic_cast<const NSException*>(&error);
-    if (exception && VXCallDepth::isExceeded(*exception)) throw;
+    if (exception && (VXCallDepth::isExceeded(*exception) || VXEventRun::failedParts() != failedParts)) throw;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
 #include "VXFBackend/Models/BackendPushNotificationReceiveProtocol.h"
 #include "VXFBackend/Models/VXPushNotificationInfoModel.h"
@@ -90,12 +91,19 @@ void BackendPushNotificationHandlerHelper::userNotificationCenterDidReceiveNotif
   Ref<UNMutableNotificationContent> content;
   if (response && response->notification() && response->notification()->request())
     content = response->notification()->request()->content();
-  runHandlingFunction(ReceiveProtocol::handlePushNotificationWhenAppIsInBackgroundFunctionInterface(), [&] {
-    if (!content) content = std::make_shared<UNMutableNotificationContent>();
-    return VXPushNotificationInfoModel::infoModel(content->title(), content->body(), content->badge(),
-                                                  customData(content->userInfo()));
-  });
-  if (completionHandler) completionHandler();
+  // The system hears once that the response is handled, whatever the
+  // handling function did; its failure goes on after.
+  FirstFailure::then(
+      [&] {
+        runHandlingFunction(ReceiveProtocol::handlePushNotificationWhenAppIsInBackgroundFunctionInterface(), [&] {
+          if (!content) content = std::make_shared<UNMutableNotificationContent>();
+          return VXPushNotificationInfoModel::infoModel(content->title(), content->body(), content->badge(),
+                                                        customData(content->userInfo()));
+        });
+      },
+      [&] {
+        if (completionHandler) completionHandler();
+      });
 }
 
 void BackendPushNotificationHandlerHelper::declareRuntimeFace(

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "logging/Log.h"
 
 using Delegate = UIImagePickerControllerBlocksDelegate;
@@ -34,18 +35,26 @@ void Delegate::imagePickerControllerDidFinishPickingMediaWithInfo(const Ref<UIIm
   finished_ = true;
   auto keep = selfAs<Delegate>();  // unlisting must not end this call
   auto original = info ? cast<UIImage>(info->objectForKey(UIImagePickerController::OriginalImage)) : nullptr;
-  if (!original) VXFLog::log()->error("The picked media holds no image; the success block does not run");
-  else if (successBlock_)
-    successBlock_(original, info ? cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage)) : nullptr);
-  dismissPickerAndRemoveDelegate(picker);
+  // The picker goes whatever the block did; its failure goes on after.
+  FirstFailure::then(
+      [&] {
+        if (!original) VXFLog::log()->error("The picked media holds no image; the success block does not run");
+        else if (successBlock_)
+          successBlock_(original,
+                        info ? cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage)) : nullptr);
+      },
+      [&] { dismissPickerAndRemoveDelegate(picker); });
 }
 
 void Delegate::imagePickerControllerDidCancel(const Ref<UIImagePickerController>& picker) {
   if (finished_) return;
   finished_ = true;
   auto keep = selfAs<Delegate>();
-  if (cancelBlock_) cancelBlock_();
-  dismissPickerAndRemoveDelegate(picker);
+  FirstFailure::then(
+      [&] {
+        if (cancelBlock_) cancelBlock_();
+      },
+      [&] { dismissPickerAndRemoveDelegate(picker); });
 }
 
 void Delegate::dismissPickerAndRemoveDelegate(const Ref<UIImagePickerController>& picker) {

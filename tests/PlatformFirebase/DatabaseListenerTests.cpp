@@ -7,6 +7,7 @@
 
 #include "Platform/Firebase/Database/DatabaseStore.h"
 #include "Platform/Firebase/Database/EmbeddedDatabase.h"
+#include "Platform/Runtime/Errors.h"
 #include "tests/PlatformFirebase/DatabaseTestSupport.h"
 
 namespace DatabaseListenerTests {
@@ -35,6 +36,34 @@ TEST_F(DatabaseTest, AnotherConnectionsCommitWakesTheStoreByItself) {
     std::this_thread::yield();
   }
   EXPECT_EQ(values, (std::vector<std::string>{"null", "1"}));
+}
+
+TEST_F(DatabaseTest, EveryListenerHearsItsEventsWhateverACallbackBeforeItDid) {
+  // Two listeners of one place; the first one's callback fails each time,
+  // as the app's code in it can.
+  std::vector<std::string> failing, next;
+  database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value, [&](const DatabaseEvent& event) {
+    failing.push_back(event.snapshot.value.toJSON());
+    throw NSException(NSException::InvalidArgument, "the callback failed");
+  });
+  database->observe(pathOf("/shared"), DatabaseQuery(), DatabaseEventType::Value,
+                    [&](const DatabaseEvent& event) { next.push_back(event.snapshot.value.toJSON()); });
+  // The failures go on to whoever turns the loop.
+  size_t failures = 0;
+  const auto turn = [&] {
+    for (int round = 0; round < 4; ++round) {
+      database->waitUntilIdle();
+      try {
+        RunLoop::main().runUntilIdle();
+      } catch (const NSException&) { ++failures; }
+    }
+  };
+  turn();
+  database->set(pathOf("/shared"), parseJSON("1"), nullptr);
+  turn();
+  EXPECT_EQ(failing, (std::vector<std::string>{"null", "1"}));
+  EXPECT_EQ(next, (std::vector<std::string>{"null", "1"}));
+  EXPECT_EQ(failures, 2u);
 }
 
 TEST(EmbeddedDatabaseWatch, EachUpdateShowsTheChangeItIsTaggedWith) {

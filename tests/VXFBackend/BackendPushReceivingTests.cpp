@@ -16,9 +16,11 @@
 #include "Platform/Firebase/Messaging/FIRMessaging.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -29,11 +31,14 @@
 #include "VXFBackend/Models/VXPushNotificationInfoModel.h"
 #include "VXFCore/Helpers/ArchiveHelper/ArchiveHelper.h"
 #include "VXFCore/Models/ApplicationInfo/ApplicationInfoHelper.h"
+#include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXProtocolsIndexer.h"
 #include "VXFCore/Models/Invocations/AvailableMethodsProtocol.h"
+#include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
+#include "VXFCore/Models/Invocations/VXMethodInvocation.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXViewController/UIFunctionsObserverViewController.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -325,6 +330,37 @@ TEST_F(PushHandling, AnOpenedLocalNotificationReadsItsContent) {
   ASSERT_TRUE(center->addDeliveredNotification(std::make_shared<UNNotification>(0, request)));
   EXPECT_TRUE(center->openDeliveredNotification(0));
   EXPECT_EQ(shown("opened"), "Local");
+}
+
+TEST_F(PushHandling, TheSystemIsAnsweredOnceWhateverTheHandlingFunctionDid) {
+  // Both handling functions end by sending `addObject:` to a text, which
+  // has no such method.
+  for (const char* uniqueId : {"VXFunction_FOREGROUND", "VXFunction_BACKGROUND"})
+    cast<VXFunction>(application->archivedFunctionsIndexer()->getFunctionWithKey(uniqueId))
+        ->addInvocation(VXMethodInvocation::methodInvocationWithObject(
+            NSString::stringWithUTF8String("abc"),
+            VXMethod::methodWithMethodUniqueIdentifier("NSMutableArray|addObject:"),
+            {NSString::stringWithUTF8String("d")}, nullptr));
+  auto center = UNUserNotificationCenter::currentNotificationCenter();
+  size_t arrivals = 0;
+  id observer = NSNotificationCenter::defaultCenter()->addObserverForName(
+      RemoteNotifications::DidReceiveNotification, nullptr, [&](const Ref<NSNotification>&) { ++arrivals; });
+  // A message while the app is in front: its arrival is told all the same.
+  EXPECT_THROW(RemoteNotifications::deliver(payload(kMessage), "push-1"), NSException);
+  NSNotificationCenter::defaultCenter()->removeObserver(observer);
+  EXPECT_EQ(arrivals, 1u);
+  EXPECT_EQ(shown("title"), "T");  // the function ran up to its failure
+
+  // An opened notification: the completion handler is called once.
+  ASSERT_EQ(center->deliveredNotifications().size(), 1u);
+  auto response = std::make_shared<UNNotificationResponse>(center->deliveredNotifications().at(0),
+                                                           UNNotificationResponse::DefaultActionIdentifier);
+  size_t completions = 0;
+  EXPECT_THROW(
+      Handler::shared()->userNotificationCenterDidReceiveNotificationResponse(center, response, [&] { ++completions; }),
+      NSException);
+  EXPECT_EQ(completions, 1u);
+  EXPECT_EQ(shown("opened"), "T");
 }
 
 }  // namespace

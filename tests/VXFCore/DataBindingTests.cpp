@@ -41,11 +41,13 @@ namespace DataBindingTests {
 
 namespace {
 
-// A view that takes values from bound variables; it records what it is given.
+// A view that takes values from bound variables; it records what it is
+// given, and may then fail as the app's code in an update can.
 class RecordingView : public VXObject {
   VX_OBJECT_NAMED(RecordingView, VXObject, "DataBindingTests.RecordingView")
  public:
   std::vector<id> received;
+  bool fails = false;
 };
 
 // A view with its own update from a variable: it records the variables.
@@ -84,7 +86,10 @@ void registerFixtures() {
     ObjCClass* view = RecordingView::staticClass();
     view->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
     view->addInstanceMethod(
-        "updateUsingValue:", +[](RecordingView* self, id value) { self->received.push_back(value); });
+        "updateUsingValue:", +[](RecordingView* self, id value) {
+          self->received.push_back(value);
+          if (self->fails) throw NSException(NSException::InvalidArgument, "the update failed");
+        });
     ObjCClass* variableView = VariableView::staticClass();
     variableView->addProtocol(objc::protocol("VXViewUpdateFromVXVariableProtocol"));
     variableView->addInstanceMethod(
@@ -242,6 +247,17 @@ TEST_F(DataBinderTest, BoundTwiceUpdatesTwiceAndSkipsWhatCannotTakeUpdates) {
   EXPECT_FALSE(binder->isVxViewBinded(view.get()));
   binder->unbind(inert, ab->uniqueId());
   EXPECT_EQ(binder->dataBindingPathsDict().size(), 1u);  // the dead view's id is still there
+}
+
+TEST_F(DataBinderTest, EveryBoundViewIsUpdatedWhateverAnUpdateBeforeItDid) {
+  auto failing = addView(), next = addView();
+  failing->fails = true;
+  binder->bind(*failing, ab->uniqueId());
+  binder->bind(*next, ab->uniqueId());
+  EXPECT_THROW(ab->setValue(text("x")), NSException);  // the failure goes on after the last view
+  EXPECT_EQ(failing->received.size(), 1u);
+  ASSERT_EQ(next->received.size(), 1u);
+  EXPECT_TRUE(isEqualObjects(next->received[0], text("x")));
 }
 
 TEST_F(DataBinderTest, AVariableOutsideTheModelRefreshesNothingAndIsLogged) {

@@ -340,6 +340,33 @@ TEST_F(DataRequests, AnOutcomeWritesVariablesRunsFunctionsUpdatesViewsThenFiresI
   EXPECT_EQ(overlaysInDump(screen), 0u);
 }
 
+TEST_F(DataRequests, AnOutcomeTakesEveryValueWhateverABoundFunctionDidAndFiresNoActionAfterItsFailure) {
+  auto screen = runScreen();
+  auto search = holder(screen);
+  auto fake = DRTFakeRequest::standingInFor(*search->dataRequest());
+  search->setDataRequest(fake);
+  // The first value, "name", goes to a function that fails.
+  auto failing = VXFunction::functionWithClass(VXViewController::staticClass(), "failing");
+  failing->addInvocation(VXMethodInvocation::methodInvocationWithObject(
+      NSString::stringWithUTF8String("abc"), VXMethod::methodWithMethodUniqueIdentifier("NSMutableArray|addObject:"),
+      {NSString::stringWithUTF8String("d")}, nullptr));
+  application_->archivedFunctionsIndexer()->setFunction(failing);
+  auto found = fake->responses()[0];
+  ASSERT_EQ(found->responseParameters()[0]->displayName(), "name");
+  found->responseParameters()[0]->bindWithBindableValuePlaceholder(Binding::Function{failing->uniqueId()});
+
+  fake->outcomeName = "Found - 200";
+  fake->outcomeValues = valuesOf(R"({"name": "Ada", "count": 42, "display": "shown"})");
+  search->startRequest();
+  clock_->advance(1);
+  EXPECT_THROW(RunLoop::main().runUntilIdle(), NSException);
+  EXPECT_EQ(overlaysInDump(screen), 0u);
+  // The values after the failing one are taken...
+  EXPECT_EQ(jsonOf(variableValue(screen, "count")), "42");
+  // ... and the event action, which would show the name, does not fire.
+  EXPECT_EQ(labelText(screen, "VXLabel_SHOWN"), "shown");
+}
+
 TEST_F(DataRequests, TheErrorAlertShowsOnlyForAnUnhandledFailureWithAnErrorText) {
   auto screen = runScreen();
   struct Case {
@@ -434,10 +461,13 @@ TEST_F(DataRequests, ARequestThatCannotRunTakesItsOverlayAwayAndSaysWhy) {
   EXPECT_EQ(errors->errors.back(),
             "The REST request VXAPIRequest_SEARCH is not sent: its path parameter \"id\" has no text or number value");
 
-  // A request whose screen has gone shows nothing and says so.
+  // A request whose screen has gone shows nothing and says so, on standard
+  // error too: nothing else will answer it.
   auto request = holder(screen)->dataRequest();
   request->setParentVc(nullptr);
+  ::testing::internal::CaptureStderr();
   request->startRequest();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "The REST data request is not sent: its screen is gone\n");
   EXPECT_EQ(overlaysInDump(screen), 0u);
   EXPECT_EQ(errors->errors.back(), "The REST data request is not sent: its screen is gone");
 

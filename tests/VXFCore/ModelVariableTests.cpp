@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
@@ -209,6 +210,25 @@ TEST_F(ModelVariableTest, SettingAValueTellsOwnerThenNestedModelsThenBinderThenB
   child->setParentBackendRecordReference(nullptr);
   child->setValue(nested);
   EXPECT_EQ(events, (std::vector<std::string>{"didSet", "binder", "didSet", "binder"}));
+
+  // A "didSet " function that fails, and a refresh that fails too: every
+  // step still runs, then the first failure goes on.
+  child->setParentBackendRecordReference(text("record"));
+  VXModelHooks::shared().invokeFunction = [&](auto&&...) {
+    events.push_back("didSet");
+    throw NSException("DidSetFailed", "the function failed");
+  };
+  binder->onUpdate = [&](auto&&) {
+    events.push_back("binder");
+    throw NSException("RefreshFailed", "the refresh failed");
+  };
+  events.clear();
+  try {
+    child->setValue(nested);
+    ADD_FAILURE() << "the failure did not go on";
+  } catch (const NSException& failure) { EXPECT_EQ(failure.name(), "DidSetFailed"); }
+  EXPECT_EQ(events, (std::vector<std::string>{"didSet", "binder", "backend"}));
+  EXPECT_EQ(inner->dataBindingHelper(), binder);
 }
 
 TEST_F(ModelVariableTest, OwnerRunsOnlyTheDidSetFunctionOfTheChangedVariable) {
@@ -883,6 +903,16 @@ TEST_F(JSONMapperTest, EncodesVariablesThatHoldValues) {
   fresh->getVariableWithName("pet")->setValue(fresh);
   EXPECT_THROW(VXModelJSONMapper::encodeVXModelToJSON(*fresh), BrokenInvariant);
   fresh->getVariableWithName("pet")->setStoredValue(nullptr);
+}
+
+TEST_F(JSONMapperTest, DecodingSetsEveryVariableWhateverADidSetFunctionBeforeItDid) {
+  addFunction(*person, "didSet name", {VXMethodArgument::nullableMethodArgument(person->getVariableWithName("name"))});
+  VXModelHooks::shared().invokeFunction = [](auto&&...) { throw NSException("DidSetFailed", "the function failed"); };
+  EXPECT_THROW(VXModelJSONMapper::decodeJSONtoInittedVXModel(*person, *json(R"({"name": "Ann", "age": 3})")),
+               NSException);
+  // The variable after the failing one's is set too.
+  EXPECT_TRUE(isEqualObjects(person->getVariableWithName("name")->value(), text("Ann")));
+  EXPECT_TRUE(isEqualObjects(person->getVariableWithName("age")->value(), NSNumber::numberWithInt(3)));
 }
 
 TEST_F(JSONMapperTest, DecodesWithConversions) {

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/UIKit/Host/HeadlessHost.h"
 #include "Platform/UIKit/Host/HeadlessHostOptions.h"
@@ -111,6 +112,8 @@ void registerStandIns() {
         +[](ADTPushHandler* self, Ref<NSDictionary> userInfo) {
           calls.push_back("push handled");
           self->userInfo = userInfo;
+          // As a handling function of the app that fails.
+          if (userInfo->objectForKey("fail")) throw NSException(NSException::InvalidArgument, "handling failed");
         });
     objc::registerClasses<ADTMessaging, ADTPushHandler>();
     // What the backend adds to every application.
@@ -197,6 +200,16 @@ TEST_F(AppDelegateTest, HandsPushEventsOnAndClearsTheBadge) {
   EXPECT_EQ(ADTPushHandler::shared()->userInfo, userInfo);
   EXPECT_EQ(calls, (std::vector<std::string>{"push handled", "completion"}));
   EXPECT_EQ(results, std::vector<NSUInteger>{AppDelegate::BackgroundFetchResultNoData});
+
+  // A handling that fails: the system still hears its one answer, then the
+  // failure goes on.
+  auto failing = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
+      {NSString::stringWithUTF8String("fail"), NSString::stringWithUTF8String("yes")}});
+  calls.clear();
+  EXPECT_THROW(objc::send<void>(delegate_, "application:didReceiveRemoteNotification:fetchCompletionHandler:",
+                                application, failing, completion),
+               NSException);
+  EXPECT_EQ(calls, (std::vector<std::string>{"push handled", "completion"}));
 }
 
 TEST_F(AppDelegateTest, AReplacedLaunchScreenIsFreed) {

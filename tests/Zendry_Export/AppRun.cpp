@@ -217,6 +217,12 @@ std::string contactsCsvProblems(const fs::path& csv, const fs::path& addressBook
   return status == 0 ? "" : problems;
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 std::string emlSummary(const fs::path& eml, const fs::path& attachments, const fs::path& scratch) {
   auto [status, summary] = runPython("eml_summary.py", eml.string() + " " + attachments.string(), scratch);
   return status == 0 ? summary : "the mail cannot be read (status " + std::to_string(status) + "): " + summary;

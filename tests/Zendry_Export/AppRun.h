@@ -80,6 +80,9 @@ struct AppRun {
 std::string contactsCsvProblems(const std::filesystem::path& csv, const std::filesystem::path& addressBook,
                                 const std::filesystem::path& scratch);
 
+/// How many times `part` occurs in `text`, not overlapping.
+size_t occurrences(const std::string& text, const std::string& part);
+
 /// A mail file as Python's email package reads it: its address headers and
 /// subject, "Body (TYPE): ..." and one "Attachment NAME (TYPE)" a file, one
 /// a line. The attachments are saved into the folder `attachments`.

@@ -24,12 +24,6 @@ std::optional<std::string> text(const NSDictionary& dump, const std::string& vie
   return Dump::textOf(dump, view);
 }
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 const std::string failure =
     "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
     "unrecognized selector sent to instance";

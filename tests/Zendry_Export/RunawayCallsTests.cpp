@@ -36,12 +36,6 @@ AppRun runCrasher(const std::string& name, const std::string& script) {
   return app;
 }
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 const std::string tooDeep = "calls nest deeper than " + std::to_string(VXCallDepth::kMaximumDepth) + " levels";
 
 }  // namespace

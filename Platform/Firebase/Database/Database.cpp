@@ -20,6 +20,7 @@
 #include "Platform/Foundation/OutsideFile.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Network/NetworkReachability.h"
+#include "Platform/Runtime/FirstFailure.h"
 
 namespace {
 
@@ -432,10 +433,15 @@ void Database::setWindowValue(uint64_t windowId, DatabaseValue value) {
     }
   }
   window->value = std::move(value);
+  // Every listener hears every event, and the new listeners start, whatever
+  // a callback before them did (the app's code may run in it); the first
+  // failure goes on after the last.
+  FirstFailure failure;
   for (const auto& event : events)
     for (const auto& [handle, type] : started)
-      if (type == event.type) deliver(windowId, handle, event);
-  startListeners(windowId);
+      if (type == event.type) failure.run([&] { deliver(windowId, handle, event); });
+  failure.run([&] { startListeners(windowId); });
+  failure.rethrow();
 }
 
 void Database::startListeners(uint64_t windowId) {
@@ -452,9 +458,11 @@ void Database::startListeners(uint64_t windowId) {
   // child cost as much as the value itself.
   std::vector<DatabaseEvent> events =
       initialEvents(window->path, window->query, *window->value, anyChildListener(starting));
+  FirstFailure failure;
   for (const auto& [handle, type] : starting)
     for (const auto& event : events)
-      if (event.type == type) deliver(windowId, handle, event);
+      if (event.type == type) failure.run([&] { deliver(windowId, handle, event); });
+  failure.rethrow();
 }
 
 void Database::deliver(uint64_t windowId, Handle handle, const DatabaseEvent& event) {
@@ -544,8 +552,10 @@ void Database::watchCancelled(uint64_t windowId, const DatabaseError& error) {
   std::vector<Listener> listeners = std::move(window->listeners);
   windows_.erase(windowId);
   for (const auto& listener : listeners) windowOfHandle_.erase(listener.handle);
+  FirstFailure failure;
   for (const auto& listener : listeners)
-    if (listener.cancel) listener.cancel(error);
+    if (listener.cancel) failure.run([&] { listener.cancel(error); });
+  failure.rethrow();
 }
 
 DatabaseValue Database::infoValue(const DatabasePath& path) const {
@@ -558,21 +568,25 @@ void Database::refreshInfoWindows() {
   std::vector<uint64_t> ids;
   for (const auto& [id, window] : windows_)
     if (window.path.isInfo()) ids.push_back(id);
+  FirstFailure failure;
   for (uint64_t id : ids) {
     Window* window = findWindow(id);
-    if (window) setWindowValue(id, window->query.window(infoValue(window->path)));
+    if (window) failure.run([&] { setWindowValue(id, window->query.window(infoValue(window->path))); });
   }
+  failure.rethrow();
 }
 
 void Database::setReachable(bool reachable) {
   if (reachable == reachable_) return;
   reachable_ = reachable;
-  refreshInfoWindows();
+  FirstFailure failure;
+  failure.run([&] { refreshInfoWindows(); });
   while (canSend() && !waiting_.empty()) {
     auto operation = std::move(waiting_.front());
     waiting_.pop_front();
-    operation();
+    failure.run(operation);
   }
+  failure.rethrow();
 }
 
 size_t Database::pendingWrites() const { return waitingWrites_ + (backend_ ? backend_->pendingWrites() : 0); }

@@ -968,8 +968,9 @@ void HeadlessHost::answerMailComposer(bool send) {
   const auto composer = cast<MFMailComposeViewController>(screens.topPresented());
   if (!composer) refuseAnswer(screens.topPresented(), "no mail composer is shown");
   if (!send) return composer->cancel();
-  if (auto file = composer->send()) out_ << "mail sent: " << *file << "\n" << std::flush;
-  else throw std::runtime_error("the mail could not be written to the data folder");
+  // Said before the app hears of it: its answer may fail.
+  const auto said = [this](const std::string& file) { out_ << "mail sent: " << file << "\n" << std::flush; };
+  if (!composer->send(said)) throw std::runtime_error("the mail could not be written to the data folder");
 }
 
 void HeadlessHost::answerSignIn(bool signIn) {

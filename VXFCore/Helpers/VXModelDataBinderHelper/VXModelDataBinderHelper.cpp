@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
@@ -119,10 +120,14 @@ void VXModelDataBinderHelper::updateBindedVxViews(const Ref<VXVariable>& variabl
   std::vector<std::string> keys;
   for (const auto& entry : dataBindingPathsDict_)
     if (pathCovers(*path, entry.first)) keys.push_back(entry.first);
+  // Every bound view is updated, whatever the update of one before it did;
+  // the first failure goes on after the last.
+  FirstFailure failure;
   for (const std::string& key : keys) {
     Ref<VXVariable> current = VXVariablePath::getVariableIfExists(key, *owner);
-    for (const Ref<VXObject>& view : getVXViewsBinded(key)) updateView(view, current);
+    for (const Ref<VXObject>& view : getVXViewsBinded(key)) failure.run([&] { updateView(view, current); });
   }
+  failure.rethrow();
 }
 
 void VXModelDataBinderHelper::declareRuntimeFace(objc::ClassDeclaration<VXModelDataBinderHelper>& d) {

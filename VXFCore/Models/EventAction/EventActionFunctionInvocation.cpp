@@ -1,5 +1,7 @@
 #include "VXFCore/Models/EventAction/EventActionFunctionInvocation.h"
 
+#include <cstdio>
+
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
@@ -60,7 +62,11 @@ void EventActionFunctionInvocation::fireEventAction(const Ref<VXModel>& model,
                                                     const std::optional<ExtraFireValues>& extraProperties) {
   Ref<VXFunction> function = archivedFunction(functionUniqueId_);
   if (!function) {
-    VXFLog::log()->error("EventActionFunctionInvocation cannot find function " + functionUniqueId_);
+    // The action does nothing, and says so where the person running the
+    // app sees it.
+    const std::string missing = "EventActionFunctionInvocation cannot find function " + functionUniqueId_;
+    VXFLog::log()->error(missing);
+    std::fprintf(stderr, "%s: the event action %s does nothing\n", missing.c_str(), uniqueId().c_str());
     return;
   }
   VXInvocation::Arguments values;

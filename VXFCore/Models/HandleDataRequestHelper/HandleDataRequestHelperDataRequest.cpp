@@ -1,10 +1,12 @@
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelperDataRequest.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/ProgressOverlay.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
@@ -65,6 +67,9 @@ void HandleDataRequestHelperDataRequest::hideProgressOverlay() const {
 void HandleDataRequestHelperDataRequest::endRequestWithFailure(const std::string& reason) {
   hideProgressOverlay();
   VXFLog::log()->error(reason);
+  // Nothing answers a request that was never sent: the reason is all there
+  // is to see of it.
+  std::fprintf(stderr, "%s\n", reason.c_str());
 }
 
 void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::string& responseName,
@@ -78,11 +83,17 @@ void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::strin
   const Ref<HandleDataRequestHelperResponse> response = *found;
   const Ref<NSDictionary> values = responseValues ? responseValues : std::make_shared<NSDictionary>();
 
+  // Every response value is taken, whatever taking one before it did (a
+  // variable's "didSet " function that failed); such a failure then goes
+  // on, and the response's event actions, later statements of its run, do
+  // not run.
   bool anyBound = false;
+  FirstFailure failure;
   for (const auto& parameter : response->responseParameters()) {
     anyBound = anyBound || parameter->getCurrentBindableValuePlaceholder().has_value();
-    parameter->handleValue(values->objectForKey(parameter->displayName()), screen);
+    failure.run([&] { parameter->handleValue(values->objectForKey(parameter->displayName()), screen); });
   }
+  failure.rethrow();
   EventAction::fireEventActions(response->eventActions(), screen,
                                 EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
 

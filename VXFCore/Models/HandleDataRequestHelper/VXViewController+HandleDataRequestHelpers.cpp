@@ -2,6 +2,7 @@
 // when its view loads or by unique id. Defined here, with the requests,
 // above the screens that hold them.
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "VXFCore/Helpers/JSON/JSONRead.h"
 #include "VXFCore/Models/HandleDataRequestHelper/HandleDataRequestHelper.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
@@ -33,7 +34,11 @@ void VXViewController::startRequestOfHandleDataRequestHelperWithUniqueId(std::st
 
 void VXViewController::startRequestsThatStartWhenViewDidLoad() {
   if (!handleDataRequestHelpersArray_) fatalError("The screen " + uniqueId() + " has no data request list");
-  // A copy: a request may change the list while the requests start.
+  // A copy: a request may change the list while the requests start. Every
+  // holder starts, whatever the start of one before it did (a bound value's
+  // function that failed); the first failure goes on after the last.
+  FirstFailure failure;
   for (const Ref<HandleDataRequestHelper>& helper : HandleDataRequestHelpers(*handleDataRequestHelpersArray_))
-    helper->startRequestIfAutoStartRequestWhenViewDidLoads();
+    failure.run([&] { helper->startRequestIfAutoStartRequestWhenViewDidLoads(); });
+  failure.rethrow();
 }

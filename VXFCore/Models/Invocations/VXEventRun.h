@@ -14,6 +14,8 @@
 // outside any run (a list's data source, a completion) is a part of a run
 // without being its boundary: its failure goes on to that native code and
 // at last to the host, which names it as well.
+#include <exception>
+
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
 
@@ -33,16 +35,28 @@ class VXEventRun {
   /// Whether a run is under way on this thread.
   static bool isUnderWay() { return parts_ > 0; }
 
+  /// How many failures have left a part of a run on this thread so far:
+  /// native code that calls the app's code compares it before and after to
+  /// tell a failure of the app's code from one of its own.
+  static unsigned long failedParts() { return failedParts_; }
+
   /// Marks a part of a run (a user function, a block) while it lives, so
   /// that the events it causes belong to its run. It catches nothing.
   class Part {
    public:
-    Part() { ++parts_; }
-    ~Part() { --parts_; }
+    Part() : unwinding_(std::uncaught_exceptions()) { ++parts_; }
+    ~Part() {
+      --parts_;
+      if (std::uncaught_exceptions() > unwinding_) ++failedParts_;
+    }
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
+
+   private:
+    int unwinding_;
   };
 
  private:
   static inline thread_local int parts_ = 0;
+  static inline thread_local unsigned long failedParts_ = 0;
 };

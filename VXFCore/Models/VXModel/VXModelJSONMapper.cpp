@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXModelsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/VXModel/VXModel.h"
@@ -111,20 +112,26 @@ std::vector<Ref<VXModel>> VXModelJSONMapper::decodeJSONArrayToVXModelArray(
 }
 
 void VXModelJSONMapper::decodeJSONtoInittedVXModel(const VXModel& model, const NSDictionary& jsonDict) {
+  // Every variable takes its value, whatever the "didSet " function of one
+  // before it did; the first failure goes on after the last.
+  FirstFailure failure;
   for (const NSDictionary::Entry& entry : jsonDict) {
     Ref<VXVariable> variable = entry.keyText ? model.getVariableWithName(*entry.keyText) : nullptr;
     if (!variable) continue;
-    const std::optional<std::string>& modelUniqueId = variable->vxObjectUniqueId();
-    if (modelUniqueId && !variable->arrayClass()) {
-      auto form = cast<NSDictionary>(entry.value);
-      variable->setValue(decodeJSONtoVXModel(*modelUniqueId, form ? form : std::make_shared<NSDictionary>()));
-    } else if (modelUniqueId) {
-      auto models = NSMutableArray::array();
-      for (const Ref<NSDictionary>& form : dictionaryList(entry.value))
-        models->addObject(decodeJSONtoVXModel(*modelUniqueId, form));
-      variable->setValue(models);
-    } else {
-      variable->setValue(convertedValue(entry.value, variable->variableClass()));
-    }
+    failure.run([&] {
+      const std::optional<std::string>& modelUniqueId = variable->vxObjectUniqueId();
+      if (modelUniqueId && !variable->arrayClass()) {
+        auto form = cast<NSDictionary>(entry.value);
+        variable->setValue(decodeJSONtoVXModel(*modelUniqueId, form ? form : std::make_shared<NSDictionary>()));
+      } else if (modelUniqueId) {
+        auto models = NSMutableArray::array();
+        for (const Ref<NSDictionary>& form : dictionaryList(entry.value))
+          models->addObject(decodeJSONtoVXModel(*modelUniqueId, form));
+        variable->setValue(models);
+      } else {
+        variable->setValue(convertedValue(entry.value, variable->variableClass()));
+      }
+    });
   }
+  failure.rethrow();
 }

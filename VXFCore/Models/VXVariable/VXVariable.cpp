@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/VXMethodArgument.h"
@@ -194,12 +195,18 @@ void VXVariable::setValue(id value) {
   // Keeps the variable alive while others are told: one of them may drop
   // the last other reference to it.
   Ref<VXVariable> self = delegate || dataBindingHelper_ || parentBackendRecordReference_ ? selfRef() : nullptr;
-  if (delegate) delegate->variableValueDidSet(self);
+  // Every step runs whatever the owner's "didSet " function or a bound
+  // view's update did: the value set is the value shown and written back.
+  // The first failure goes on once the setter is done.
+  FirstFailure failure;
+  if (delegate) failure.run([&] { delegate->variableValueDidSet(self); });
   passDataBindingHelperToValueModel();
-  if (Ref<VXDataBindingHelperProtocol> binder = dataBindingHelper_) binder->updateBindedVxViews(self);
+  if (Ref<VXDataBindingHelperProtocol> binder = dataBindingHelper_)
+    failure.run([&] { binder->updateBindedVxViews(self); });
   if (parentBackendRecordReference_ && currentApplicationIsRunning() &&
       conformsToProtocol(VXVariableBackendDelegate::protocol()))
-    objc::send<void>(self, VXVariableBackendDelegate::backendValueNeedsUpdate);
+    failure.run([&] { objc::send<void>(self, VXVariableBackendDelegate::backendValueNeedsUpdate); });
+  failure.rethrow();
 }
 
 void VXVariable::setDataBindingHelper(Ref<VXDataBindingHelperProtocol> dataBindingHelper) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSNull.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIImagePickerController.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInvocation.h"
@@ -61,22 +62,27 @@ void VXModelImagePickerCallbacks::imagePickerControllerDidFinishPickingMediaWith
   Ref<VXFunction> function = functionFor(*model, D::didFinishPicking);
   if (!function) return;
   auto original = info ? cast<UIImage>(info->objectForKey(UIImagePickerController::OriginalImage)) : nullptr;
-  if (original) {
-    id edited = cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage));
-    VXFunctionInvocation::functionInvocationWithObject(model->self(), function,
-                                                       {picker, info, original, edited ? edited : NSNull::null()})
-        ->invoke();
-  } else {
-    VXFLog::log()->error("The picked media holds no image; the screen's function does not run");
-  }
-  dismiss(picker);
+  // The picker goes whatever the function did; its failure goes on after.
+  FirstFailure::then(
+      [&] {
+        if (!original) {
+          VXFLog::log()->error("The picked media holds no image; the screen's function does not run");
+          return;
+        }
+        id edited = cast<UIImage>(info->objectForKey(UIImagePickerController::EditedImage));
+        VXFunctionInvocation::functionInvocationWithObject(model->self(), function,
+                                                           {picker, info, original, edited ? edited : NSNull::null()})
+            ->invoke();
+      },
+      [&] { dismiss(picker); });
 }
 
 void VXModelImagePickerCallbacks::imagePickerControllerDidCancel(VXModel* model, Ref<UIImagePickerController> picker) {
   Ref<VXFunction> function = functionFor(*model, D::didCancel);
   if (!function) return;
-  VXFunctionInvocation::functionInvocationWithObject(model->self(), function, {picker})->invoke();
-  dismiss(picker);
+  FirstFailure::then(
+      [&] { VXFunctionInvocation::functionInvocationWithObject(model->self(), function, {picker})->invoke(); },
+      [&] { dismiss(picker); });
 }
 
 void VXModelImagePickerCallbacks::declareRuntimeFace(objc::ClassDeclaration<VXModel>& d) {
