@@ -45,9 +45,9 @@ std::optional<CGFloat> pageHeight(const id& answer) {
   return *height;
 }
 
-/// Replaces the web view's height constraint in the model's root view by
-/// one of `height`, and lays the tree out again.
-void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, CGFloat height) {
+/// Takes the web view's height constraint off the model's root view, adds
+/// one of `height` when there is a height, and lays the tree out again.
+void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, std::optional<CGFloat> height) {
   const auto* owner = dynamic_cast<const HasRootVXViewProtocol*>(&model);
   Ref<VXView> root = owner ? owner->rootVXView() : nullptr;
   if (!root) {
@@ -61,9 +61,13 @@ void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, CGFloa
   });
   // A copy: removing it changes the list.
   if (previous != constraints.end()) root->removeConstraint(Ref<VXLayoutConstraint>(*previous));
-  webView->addConstraint(VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height,
-                                                        VXLayoutRelation::equal, std::nullopt,
-                                                        VXLayoutAttribute::notAnAttribute, 1.0, height, std::nullopt));
+  if (height) {
+    webView->addConstraint(
+        VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height, VXLayoutRelation::equal,
+                                       std::nullopt, VXLayoutAttribute::notAnAttribute, 1.0, *height, std::nullopt));
+  } else {
+    VXFLog::log()->info("The web view " + webView->uniqueId() + " has no height constraint: the page gave no height");
+  }
   root->applyAllConstraints();
 }
 
@@ -85,9 +89,7 @@ void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const R
       measured->webView()->evaluateJavaScript(kHeightScript, [weakModel, weakWebModel](id answer, Ref<NSError>) {
         Ref<VXModel> model = weakModel.lock();
         Ref<VXWebView> sized = weakWebModel.lock();
-        if (!model || !sized) return;
-        if (auto height = pageHeight(answer)) return applyPageHeight(*model, sized, *height);
-        VXFLog::log()->info("The web view " + sized->uniqueId() + " keeps its height: the page gave no height");
+        if (model && sized) applyPageHeight(*model, sized, pageHeight(answer));
       });
     };
     // Under tests every run starts here, before the model's function.

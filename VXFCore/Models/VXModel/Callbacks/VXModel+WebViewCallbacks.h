@@ -17,9 +17,9 @@ struct VXModelWebViewCallbacks {
   /// When the web view's model sizes it to its page, measures the page's
   /// height eleven times, at 0, 0.5, ..., 5 s on the main queue (under
   /// tests all eleven at once, inside this callback), each time
-  /// replacing the web view's height constraint in the model's root view
-  /// by one of that height (a failed script, or an answer that is not a
-  /// finite, non-negative number, keeps the constraint it finds); then runs
+  /// taking the web view's height constraint off the model's root view and
+  /// adding one of that height (a failed script, or an answer that is not a
+  /// finite, non-negative number, adds none); then runs
   /// "webView:didFinishNavigation".
   static void webViewDidFinishNavigation(VXModel* model, const Ref<WKWebView>& webView,
                                          const Ref<WKNavigation>& navigation);
