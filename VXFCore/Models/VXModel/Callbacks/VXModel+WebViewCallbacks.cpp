@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/WebKit/WKNavigation.h"
@@ -113,12 +114,18 @@ void VXModelWebViewCallbacks::webViewDecidePolicyForNavigationAction(VXModel* mo
                                                                      const Ref<NSBlock>& decisionHandler) {
   NSInteger policy = WKNavigationActionPolicyAllow;
   Ref<NSURL> url = action && action->request() ? action->request()->URL() : nullptr;
-  if (url) {
-    auto answer = cast<NSNumber>(
-        webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url}).invokeAndGetReturnedObject());
-    if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
-  }
-  if (decisionHandler) (*decisionHandler)(policy);
+  // The handler is called whatever the function did: one that fails gives
+  // no Boolean, so the navigation goes on, and its failure after that.
+  FirstFailure::then(
+      [&] {
+        if (!url) return;
+        auto answer = cast<NSNumber>(
+            webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url}).invokeAndGetReturnedObject());
+        if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
+      },
+      [&] {
+        if (decisionHandler) (*decisionHandler)(policy);
+      });
 }
 
 void VXModelWebViewCallbacks::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {

@@ -27,7 +27,9 @@ struct VXModelWebViewCallbacks {
   static void webViewDidFailNavigationWithError(VXModel* model, const Ref<WKWebView>& webView,
                                                 const Ref<WKNavigation>& navigation, const Ref<NSError>& error);
   /// Asks "webview:handleOpenOfUrl:" when there is one and the request has
-  /// a URL: false cancels, anything else allows; without it, allows.
+  /// a URL: false cancels, anything else allows; without it, allows. The
+  /// handler is called once, also when the function fails (allowing), and
+  /// the failure goes on after it.
   static void webViewDecidePolicyForNavigationAction(VXModel* model, const Ref<WKWebView>& webView,
                                                      const Ref<WKNavigationAction>& action,
                                                      const Ref<NSBlock>& decisionHandler);
