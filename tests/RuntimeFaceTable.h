@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/ObjCClass.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 namespace RuntimeFaceTable {
@@ -89,6 +91,24 @@ inline void expectRows(std::initializer_list<Row> rows) {
 /// No class is registered under any of the names.
 inline void expectUnregistered(std::initializer_list<const char*> names) {
   for (const char* name : names) EXPECT_FALSE(objc::classNamed(name)) << name << " is registered";
+}
+
+/// Every registered class whose instances answer a plain "init" either
+/// makes an object with it or marks it as a stop, and one marked stops
+/// (a broken invariant): what makes objects unasked, such as the default
+/// of a left-out argument, relies on the mark.
+inline void expectEveryPlainInitialiserMakesAnObjectOrIsMarkedAStop() {
+  for (ObjCClass* cls : objc::registeredClasses()) {
+    if (!cls->canCreateInstances() || !cls->instancesRespondToSelector("init")) continue;
+    SCOPED_TRACE(cls->name());
+    if (cls->instanceSelectorStops("init")) {
+      EXPECT_THROW(objc::send(cls->createInstance(), "init"), BrokenInvariant);
+    } else {
+      id made;
+      EXPECT_NO_THROW(made = objc::send(cls->createInstance(), "init"));
+      EXPECT_TRUE(made);
+    }
+  }
 }
 
 }  // namespace RuntimeFaceTable

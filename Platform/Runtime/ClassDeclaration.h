@@ -96,6 +96,14 @@ template <class T> class ClassDeclaration {
     cls_->withholdInstanceSelector(std::move(selector));
     return *this;
   }
+  /// Marks a selector the class answers, itself or through a superclass,
+  /// as only a stop: `d.stops("init")` for a class whose face shows a plain
+  /// initialiser that ends the launch (ObjCClass::instanceSelectorStops), so
+  /// that nothing makes an instance with it unasked.
+  ClassDeclaration& stops(std::string selector) {
+    cls_->markInstanceSelectorStops(std::move(selector));
+    return *this;
+  }
   /// "initWithCoder:", answered with none: nothing here reads interface
   /// archives, so an object asked to come from one does not come to be.
   ClassDeclaration& readsNoArchives() {

@@ -112,6 +112,17 @@ bool ObjCClass::withholdsInstanceSelector(std::string_view selector) const {
   return false;
 }
 
+bool ObjCClass::instanceSelectorStops(std::string_view selector) const {
+  declareFace();
+  std::shared_lock lock(tablesMutex());
+  for (const ObjCClass* cls = this; cls; cls = cls->superclass_) {
+    if (std::ranges::find(cls->stoppingInstanceSelectors_, selector) != cls->stoppingInstanceSelectors_.end())
+      return true;
+    if (cls->instanceMethods_.find(selector)) return false;
+  }
+  return false;
+}
+
 const MethodEntry* ObjCClass::classMethod(std::string_view selector) const {
   declareFace();
   std::shared_lock lock(tablesMutex());
@@ -156,6 +167,13 @@ void ObjCClass::addInstanceMethod(MethodEntry entry) {
 
 void ObjCClass::withholdInstanceSelector(std::string selector) {
   addInstanceMethod(MethodEntry{std::move(selector), nullptr, nullptr});
+}
+
+void ObjCClass::markInstanceSelectorStops(std::string selector) {
+  declareFace();
+  std::unique_lock lock(tablesMutex());
+  if (std::ranges::find(stoppingInstanceSelectors_, selector) == stoppingInstanceSelectors_.end())
+    stoppingInstanceSelectors_.push_back(std::move(selector));
 }
 
 void ObjCClass::addClassMethod(MethodEntry entry) {

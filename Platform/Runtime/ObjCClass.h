@@ -95,6 +95,10 @@ class ObjCClass : public NSObject {
   std::vector<std::string> ownInstanceSelectors() const;
   std::vector<std::string> ownClassSelectors() const;
   std::vector<std::string> ownWithheldInstanceSelectors() const;
+  /// Whether the method instances answer `selector` with is only a stop (a
+  /// fatal error): the nearest class of the chain that marks the selector
+  /// as one, or names it in its table, says.
+  bool instanceSelectorStops(std::string_view selector) const;
 
   /// Adds (or replaces) a method. Any library may add methods to any class
   /// when it registers itself: this is how categories work. The method
@@ -107,6 +111,12 @@ class ObjCClass : public NSObject {
   /// what a class whose instances cannot be made that way declares, so that
   /// whoever asks the class learns it before sending the message.
   void withholdInstanceSelector(std::string selector);
+  /// Marks the method that instances of this class and its subclasses
+  /// answer `selector` with (their own or inherited) as only a stop, until
+  /// a subclass answers it with a method of its own: what a class whose
+  /// face shows a plain initialiser it does not support declares, so that
+  /// whoever means to make an instance with it learns it first.
+  void markInstanceSelectorStops(std::string selector);
   /// Changes whenever a method is added to or replaced in any class. A
   /// lookup kept from before a change may be stale: its entry can still be
   /// read (entries are never freed, a replaced one included) but may no
@@ -159,6 +169,7 @@ class ObjCClass : public NSObject {
   Factory factory_;
   Table instanceMethods_, classMethods_;
   std::vector<ObjCProtocol*> protocols_;
+  std::vector<std::string> stoppingInstanceSelectors_;
   mutable std::atomic<uint8_t> interpreterKind_{0};
   // Set once every declaration of this class and its superclasses has run.
   mutable std::atomic<bool> faceDeclared_{false};

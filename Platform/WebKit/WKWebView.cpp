@@ -175,23 +175,45 @@ std::vector<Ref<WKBackForwardListItem>> WKWebView::forwardList() const {
 Ref<WKNavigation> WKWebView::navigate(const Ref<NSURLRequest>& request, std::optional<std::string> html,
                                       HistoryMove move, NSInteger navigationType) {
   auto navigation = std::make_shared<WKNavigation>();
-  id delegate = navigationDelegate();
-  if (!delegate || !delegate->respondsToSelector(WKNavigationDelegate::decidePolicySelector)) {
+  if (!asksForDecision()) {
     start(navigation, request, std::move(html), move);
     return navigation;
   }
-  // The handler acts once, however often it is called.
+  // The navigation runs from here, the delegate deciding it once the load
+  // call has returned.
+  cancelRunningNavigation();
+  loading_ = navigation;
+  url_ = request->URL();
+  DispatchQueue::main().async([weakSelf = WeakRef<WKWebView>(selfRef()), navigation, request, html = std::move(html),
+                               move, navigationType]() mutable {
+    if (Ref<WKWebView> view = weakSelf.lock(); view && view->loading_ == navigation)
+      view->decide(navigation, request, std::move(html), move, navigationType);
+  });
+  return navigation;
+}
+
+bool WKWebView::asksForDecision() const {
+  id delegate = navigationDelegate();
+  return delegate && delegate->respondsToSelector(WKNavigationDelegate::decidePolicySelector);
+}
+
+void WKWebView::decide(const Ref<WKNavigation>& navigation, const Ref<NSURLRequest>& request,
+                       std::optional<std::string> html, HistoryMove move, NSInteger navigationType) {
+  if (!asksForDecision()) return start(navigation, request, std::move(html), move);
+  // The handler acts once, however often it is called, and not on a
+  // navigation superseded meanwhile.
   auto decided = std::make_shared<bool>(false);
   std::function<void(NSInteger)> handler = [weakSelf = WeakRef<WKWebView>(selfRef()), navigation, request,
                                             html = std::move(html), move, decided](NSInteger policy) {
     if (*decided) return;
     *decided = true;
-    if (Ref<WKWebView> view = weakSelf.lock(); view && policy == WKNavigationActionPolicyAllow)
-      view->start(navigation, request, html, move);
+    Ref<WKWebView> view = weakSelf.lock();
+    if (!view || view->loading_ != navigation) return;
+    if (policy == WKNavigationActionPolicyAllow) view->start(navigation, request, html, move);
+    else view->stopLoading();
   };
-  objc::send<void>(delegate, WKNavigationDelegate::decidePolicySelector, selfRef(),
+  objc::send<void>(navigationDelegate(), WKNavigationDelegate::decidePolicySelector, selfRef(),
                    std::make_shared<WKNavigationAction>(request, navigationType), blockOf(std::move(handler)));
-  return navigation;
 }
 
 void WKWebView::start(const Ref<WKNavigation>& navigation, const Ref<NSURLRequest>& request,

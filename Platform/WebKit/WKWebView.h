@@ -5,18 +5,20 @@
 // request does on the platform (files need their own, read-limited call). What the view reports is real: the URL, the
 // page's title (its <title> element), whether it is loading, the back-forward list and the failures of fetching.
 //
-// Navigation, as the platform orders it: a load first asks the navigation
-// delegate (held weakly) "webView:decidePolicyForNavigationAction:
-// decisionHandler:" when it answers it; a cancel ends the navigation
-// there. Then the view is loading and its URL is the request's; the fetch
-// runs on a worker and ends on the main queue (an HTML text ends at the
-// main queue's next turn) with "webView:didFinishNavigation:", or with
-// "webView:didFailNavigation:withError:" (an NSError of "NSURLErrorDomain")
-// when the page cannot be had; the stand-in has no separate provisional
-// phase, so every failure is reported that way. An HTTP error status is a
-// page like any other, as on the platform. A new load, stopLoading or a
-// history move supersedes a running navigation, which then reports
-// nothing. Pages larger than maxPageBytes fail.
+// Navigation, as the platform orders it: a load returns with the view
+// loading and its URL the request's. When the navigation delegate (held
+// weakly) answers "webView:decidePolicyForNavigationAction:
+// decisionHandler:", it is asked at the main queue's next turn, after the
+// load call has returned; a cancel ends the navigation there, as
+// stopLoading does. Then the fetch runs on a worker and ends on the main
+// queue (an HTML text ends at the main queue's next turn) with
+// "webView:didFinishNavigation:", or with "webView:didFailNavigation:
+// withError:" (an NSError of "NSURLErrorDomain") when the page cannot be
+// had; the stand-in has no separate provisional phase, so every failure is
+// reported that way. An HTTP error status is a page like any other, as on
+// the platform. A new load, stopLoading or a history move supersedes a
+// running navigation, decided or not, which then reports nothing. Pages
+// larger than maxPageBytes fail.
 //
 // JavaScript is answered by the script evaluator, which tests and the host
 // may set; without one, "document.title" answers the title and any other
@@ -137,6 +139,11 @@ class WKWebView : public UIView {
   };
   Ref<WKNavigation> navigate(const Ref<NSURLRequest>& request, std::optional<std::string> html, HistoryMove move,
                              NSInteger navigationType);
+  /// Whether the navigation delegate decides navigations.
+  bool asksForDecision() const;
+  /// Asks the delegate about the running navigation, then starts or ends it.
+  void decide(const Ref<WKNavigation>& navigation, const Ref<NSURLRequest>& request, std::optional<std::string> html,
+              HistoryMove move, NSInteger navigationType);
   void start(const Ref<WKNavigation>& navigation, const Ref<NSURLRequest>& request, std::optional<std::string> html,
              HistoryMove move);
   void finish(const Ref<WKNavigation>& navigation, Page page, HistoryMove move);

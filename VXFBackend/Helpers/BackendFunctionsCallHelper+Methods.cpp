@@ -33,9 +33,7 @@ void callOnCurrentApplicationsHelper(const std::string& functionName, const Ref<
 
 void BackendFunctionsCallHelper::declareRuntimeFace(VXClassDeclaration<CallHelper>& d) {
   using A = VXMethodArgument;
-  d.method(
-      "init",
-      +[](CallHelper*) -> id { fatalError("BackendFunctionsCallHelper is made only with initWithApplication:"); });
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithApplication:", &CallHelper::initWithApplication);
   d.property("application", &CallHelper::application, &CallHelper::setApplication);
   d.property(

@@ -20,7 +20,7 @@
 // One per application, in its extra helpers (backendFunctionsCallHelper).
 //
 // Runtime: "VXFBackend.BackendFunctionsCallHelper": initWithApplication:
-// (a plain init is a broken invariant), application, overridenFunctions,
+// (it answers no plain init), application, overridenFunctions,
 // functions, callBackendFunctionWithFunctionName:dataModel:resultModel:
 // successBlock:errorBlock:, fillResultModel:from:, and the described class
 // method on the current application's helper

@@ -89,10 +89,7 @@ Ref<VXMethod> pushSendUserEntry(const char* selector, Ref<VXMethodArgument> user
 void BackendPushNotificationSendHelper::declareRuntimeFace(VXClassDeclaration<SendHelper>& d) {
   using SuccessBlock = SendHelper::SuccessBlock;
   using ErrorBlock = SendHelper::ErrorBlock;
-  d.method(
-      "init", +[](SendHelper*) -> id {
-        fatalError("BackendPushNotificationSendHelper is made only with initWithApplication:");
-      });
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithApplication:", &SendHelper::initWithApplication);
   d.property("application", &SendHelper::application, &SendHelper::setApplication);
   d.property(

@@ -27,7 +27,7 @@
 // configuration").
 //
 // Runtime: "VXFBackend.BackendPushNotificationSendHelper"; initWithApplication:
-// (a plain init is a broken invariant), application, functions, the
+// (it answers no plain init), application, functions, the
 // instance operations and the eight described class methods
 // (BackendPushNotificationSendHelper+Methods.cpp).
 #include <functional>

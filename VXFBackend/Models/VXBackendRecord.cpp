@@ -623,7 +623,9 @@ std::string VXBackendRecord::description() const {
 }
 
 void VXBackendRecord::declareRuntimeFace(objc::ClassDeclaration<VXBackendRecord>& d) {
-  d.withholds("init");  // made only with its model and values
+  d.method(
+      "init", +[](VXBackendRecord*) -> id { fatalError("VXBackendRecord has no plain initialiser: use a factory"); });
+  d.stops("init");  // shown, but not supported: made only with its model and values
   d.method("isEqual:", static_cast<bool (NSObject::*)(const id&) const>(&NSObject::isEqual));
   d.method(
       "hash", +[](VXBackendRecord* self) { return static_cast<NSUInteger>(self->hash()); });

@@ -368,6 +368,43 @@ TEST(ClassDeclaration, AWithheldSelectorIsAnsweredBelowTheClassOnlyByAMethodOfAS
   EXPECT_EQ(objc::send<id>(withArguments->createInstance(), "initWithCoder:", std::make_shared<NSObject>()), nullptr);
 }
 
+// A class that keeps the plain initialiser it inherits only as a stop says
+// so without changing its face; a subclass that answers it with a method
+// of its own makes it usable again.
+class CDStopped : public CDMade {
+  VX_OBJECT(CDStopped, CDMade)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDStopped>& d) { d.stops("init"); }
+};
+class CDStoppedBelow : public CDStopped {
+  VX_OBJECT(CDStoppedBelow, CDStopped)
+};
+class CDMadeBelowAStop : public CDStopped {
+  VX_OBJECT(CDMadeBelowAStop, CDStopped)
+ public:
+  static void declareRuntimeFace(objc::ClassDeclaration<CDMadeBelowAStop>& d) {
+    d.method(
+        "init", +[](CDMadeBelowAStop* self) -> id { return self->self(); });
+  }
+};
+
+TEST(ClassDeclaration, AStopIsMarkedForTheClassAndItsSubclassesUntilOneAnswersTheSelectorItself) {
+  objc::declareClasses<CDMade, CDStopped, CDStoppedBelow, CDMadeBelowAStop>();
+  struct Case {
+    ObjCClass* cls;
+    bool stops;
+  };
+  for (const Case& c : {Case{CDMade::staticClass(), false}, Case{CDStopped::staticClass(), true},
+                        Case{CDStoppedBelow::staticClass(), true}, Case{CDMadeBelowAStop::staticClass(), false}}) {
+    SCOPED_TRACE(c.cls->name());
+    EXPECT_TRUE(c.cls->instancesRespondToSelector("init"));
+    EXPECT_EQ(c.cls->instanceSelectorStops("init"), c.stops);
+    EXPECT_FALSE(c.cls->instanceSelectorStops("description")) << "only the marked selector";
+  }
+  EXPECT_TRUE(CDStopped::staticClass()->ownInstanceSelectors().empty());
+  EXPECT_TRUE(CDStopped::staticClass()->ownWithheldInstanceSelectors().empty());
+}
+
 }  // namespace
 
 }  // namespace ClassDeclarationTests

@@ -39,8 +39,10 @@ namespace {
 
 /// Lets the worker finish and the main queue run its completions.
 void settle() {
-  Worker::shared().waitUntilIdle();
-  RunLoop::main().runUntilIdle();
+  // What the main queue runs may give the pool more work (a web view starts
+  // its fetch once its delegate has decided), and that work ends there.
+  do RunLoop::main().runUntilIdle();
+  while (Worker::shared().waitUntilIdle());
 }
 
 std::string pngOf(CGSize size) {
@@ -386,6 +388,7 @@ class WebViewLoadingTest : public ::testing::Test {
 
 TEST_F(WebViewLoadingTest, LoadsPagesAndKeepsTheirHistory) {
   load("/one");
+  EXPECT_TRUE(delegate_->events.empty()) << "the delegate decides once the load call has returned";
   EXPECT_TRUE(webView_->isLoading());
   EXPECT_EQ(webView_->URL()->absoluteString(), server_.url("/one"));
   settle();
@@ -430,6 +433,20 @@ TEST_F(WebViewLoadingTest, ReportsFailuresAndRefusals) {
             (std::vector<std::string>{"decide http://127.0.0.1:1/", "fail -1004", "decide " + server_.url("/slow"),
                                       "fail -1001", "decide mailto:someone@example.com", "fail -1002",
                                       "decide file:///etc/hostname", "fail -1002", "decide " + server_.url("/one")}));
+}
+
+TEST_F(WebViewLoadingTest, ALoadSupersedesOneNotDecidedYet) {
+  load("/one");
+  load("/two");
+  settle();
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"decide " + server_.url("/two"), "finish Second"}));
+  EXPECT_FALSE(webView_->canGoBack());
+  load("/one");
+  webView_->stopLoading();
+  EXPECT_FALSE(webView_->isLoading());
+  EXPECT_EQ(webView_->URL()->absoluteString(), server_.url("/two"));
+  settle();
+  EXPECT_EQ(delegate_->events.size(), 2u) << "a stopped navigation is not decided";
 }
 
 TEST_F(WebViewLoadingTest, ShowsHTMLAndAnswersScriptsThroughTheEvaluator) {

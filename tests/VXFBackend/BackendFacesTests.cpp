@@ -47,10 +47,17 @@ TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       {"VXFBackend.BackendImagesManager", {}, plain, {}, {}, ownInstanceSelectors | ownClassSelectors},
       {"VXFBackend.BackendOfflineHelper", {"isOnline"}, plain, {}, {}},
       {"VXBackendImage", {"getDownloadNSUrl"}, plain, {}, {}},
-      {"VXFBackend.VXBackendRecord", {"isEqual:", "hash"}, plain, {}, {}},
+      {"VXFBackend.BackendPushNotificationSendHelper", {"initWithApplication:"}, plain, {}, {}},
+      {"VXFBackend.BackendFunctionsCallHelper", {"initWithApplication:"}, plain, {}, {}},
       {"VXFBackend.VXPushNotificationInfoModel", {"initWithTitle:body:badge:customData:"}, plain, {}, {}},
       {"VXFBackend.BackendPushNotificationRegisterHelper", {"application"}, plain, {}, {}},
   });
+}
+
+TEST(BackendFaces, ARecordShowsItsPlainInitialiserAsAStop) {
+  expectRows({{"VXFBackend.VXBackendRecord", {"init", "isEqual:", "hash"}, {}, {}, {}}});
+  EXPECT_TRUE(objc::classNamed("VXFBackend.VXBackendRecord")->instanceSelectorStops("init"));
+  expectEveryPlainInitialiserMakesAnObjectOrIsMarkedAStop();
 }
 
 TEST(BackendFaces, PushRegistrationKeepsItsTokenStepsOff) {

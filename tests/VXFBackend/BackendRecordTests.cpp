@@ -618,8 +618,9 @@ TEST_F(RecordTest, EqualityAndHash) {
   EXPECT_EQ(a->hash(), text("k1")->hash());
   EXPECT_EQ(objc::send<NSUInteger>(a, "hash"), static_cast<NSUInteger>(text("k1")->hash()));
   EXPECT_EQ(withoutId->hash(), 0u);
-  // There is no record without a model.
-  EXPECT_FALSE(std::make_shared<VXBackendRecord>()->respondsToSelector("init"));
+  // There is no record without a model: the plain init it shows stops.
+  EXPECT_TRUE(VXBackendRecord::staticClass()->instanceSelectorStops("init"));
+  EXPECT_THROW(objc::send(std::make_shared<VXBackendRecord>(), "init"), BrokenInvariant);
 }
 
 // --- sorting and filtering --------------------------------------------------------

@@ -150,8 +150,7 @@ TEST_F(KeyboardShowHelperTest, ObservesAnySenderUntilDestroyed) {
 TEST_F(KeyboardShowHelperTest, MadeThroughTheRuntime) {
   ObjCClass* cls = objc::classNamed("VXFCore.KeyboardShowHelper");
   ASSERT_NE(cls, nullptr);
-  EXPECT_EQ(brokenInvariantMessage([&] { objc::send(cls->createInstance(), "init"); }),
-            "Use of unimplemented initializer 'init()' for class 'VXFCore.KeyboardShowHelper'");
+  EXPECT_FALSE(cls->instancesRespondToSelector("init")) << "made only with its constraint and view";
   EXPECT_EQ(brokenInvariantMessage([&] {
               objc::send(cls->createInstance(), "initWithBottomConstraint:view:", Ref<NSLayoutConstraint>(), screen);
             }),

@@ -359,8 +359,8 @@ TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
        plain,
        {},
        {}},
-      {"HandleDataRequestHelper", {"initWithParentVc:"}, plain, {}, {}},
-      {"VXAPI", {"initWithJSONDictionary:"}, plain, {}, {}},
+      {"VXFCore.VXLayoutConstraint", {"initWithJSONDictionary:"}, plain, {}, {}},
+      {"VXFCore.KeyboardShowHelper", {"initWithBottomConstraint:view:"}, plain, {}, {}},
       {"VXAPICall", {"initWithRequest:"}, plain, {}, {}},
       {"VXAPIRequest", {"initWithServer:"}, plain, {}, {}},
       {"VXAPIResponse", {"initWithStatusCode:functionName:responseParameters:"}, plain, {}, {}},
@@ -379,6 +379,38 @@ TEST(RuntimeFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       {"VXFCore.CollectionViewAutomatedArrayDatasource", {"initWithJSONDictionary:collectionView:"}, plain, {}, {}},
       {"VXFCore.PickerViewAutomatedArrayDatasource", {"initWithJSONDictionary:pickerView:"}, plain, {}, {}},
   });
+}
+
+TEST(RuntimeFaces, PlainInitialisersAClassShowsButDoesNotSupportAreStops) {
+  struct Case {
+    const char* className;
+    bool stops;
+  };
+  for (const Case& c : {
+           // Shown, as the holder and the API list it, but not supported.
+           Case{"HandleDataRequestHelper", true},
+           Case{"VXAPI", true},
+           // A view, a navigation or tab bar screen, the functions observer
+           // and a coordinate are made with their arguments; so is a
+           // subclass that does not answer "init" with its own method.
+           Case{"VXView", true},
+           Case{"VXLabel", true},
+           Case{"VXFCore.VXNavigationController", true},
+           Case{"VXTabBarController", true},
+           Case{"UIFunctionsObserverViewController", true},
+           Case{"VXLocationCoordinate2D", true},
+           // The screen their plain init comes from makes one.
+           Case{"VXViewController", false},
+           Case{"UIViewController", false},
+           Case{"VXObject", false},
+       }) {
+    SCOPED_TRACE(c.className);
+    ObjCClass* cls = objc::classNamed(c.className);
+    ASSERT_TRUE(cls);
+    EXPECT_TRUE(cls->instancesRespondToSelector("init"));
+    EXPECT_EQ(cls->instanceSelectorStops("init"), c.stops);
+  }
+  expectEveryPlainInitialiserMakesAnObjectOrIsMarkedAStop();
 }
 
 TEST(RuntimeFaces, ArchiveInitialisersAnswerNone) {

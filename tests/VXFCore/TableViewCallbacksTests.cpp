@@ -478,6 +478,7 @@ TEST_F(TableViewCallbacksTest, MapsAndWebViewsReachTheirModelsFunctions) {
   EXPECT_FALSE(web->webView()->URL()) << "a false answer cancels the navigation";
   results["open"] = NSNumber::numberWithBool(true);
   web->webView()->loadHTMLStringBaseURL("<title>Shown</title>", nullptr);
+  RunLoop::main().runUntilIdle();  // decided before the next load supersedes it
   web->webView()->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("mailto:nobody@example.com")));
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(calls,

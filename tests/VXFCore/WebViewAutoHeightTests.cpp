@@ -1,11 +1,13 @@
 // A web view that follows its page's height: its screen, as navigation
-// delegate, measures the page eleven times after each finished navigation
-// and keeps one height constraint of the last usable answer.
+// delegate, measures the page eleven times after each finished navigation;
+// each answer takes the web view's height constraint off, and a usable one
+// puts one of its height on.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Platform/Foundation/ManualClock.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
@@ -53,56 +55,68 @@ class WebViewAutoHeightTest : public RunningApplicationTest {
   std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
 };
 
-TEST_F(WebViewAutoHeightTest, KeepsTheLastFiniteNonNegativeHeightThePageGives) {
-  Ref<UIWindow> window = loadInNewWindow();
-  Ref<VXViewController> screen = screenOf(window->rootViewController());
-  ASSERT_TRUE(screen);
-  Ref<VXView> root = screen->rootVXView();
-  auto web = cast<VXWebView>(root->findSubviewWithUniqueId("VXWebView_PAGE"));
-  ASSERT_TRUE(web);
-  EXPECT_EQ(web->webViewNavigationDelegate(), screen);
-  EXPECT_EQ(web->webView()->UIDelegate(), screen) << "a screen answers the page's panels";
+TEST_F(WebViewAutoHeightTest, EachAnswerTakesTheOldHeightOffAndOnlyAHeightPutsANewOneOn) {
+  auto [web, root] = shownWebView();
+  ASSERT_TRUE(web && root);
+  EXPECT_EQ(web->webViewNavigationDelegate(), web->webView()->UIDelegate()) << "a screen answers the page's panels";
   web->setAutoHeightBasedOnContent(true);
-
-  // The page's answers, one per measurement: only 300 and 450 are heights.
-  const std::vector<id> answers = {NSString::stringWithUTF8String("300"), NSNumber::numberWithDouble(NAN),
-                                   NSNumber::numberWithDouble(-5),        NSString::stringWithUTF8String("12px"),
-                                   NSNumber::numberWithDouble(INFINITY),  NSNumber::numberWithInteger(450)};
-  size_t asked = 0;
-  WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string& script) {
-    EXPECT_EQ(script, "document.documentElement.scrollHeight");
-    const size_t index = asked++;
-    return WKWebView::ScriptAnswer{index < answers.size() ? answers[index] : nullptr, nullptr};
-  });
-  web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
-  RunLoop::main().runUntilIdle();
-
-  EXPECT_EQ(asked, 11u) << "under tests the eleven measurements start at once";
-  std::vector<CGFloat> heights;
-  for (const Ref<VXLayoutConstraint>& constraint : root->constraintsArray())
-    if (constraint->firstViewUniqueId() == web->uniqueId() &&
-        constraint->firstLayoutAttribute() == VXLayoutAttribute::height)
+  const Ref<NSError> failure = NSError::errorWithDomain("WKErrorDomain", 4);
+  struct Case {
+    const char* what;
+    WKWebView::ScriptAnswer answer;  // of the second navigation's runs
+    std::vector<CGFloat> heights;    // the web view's height constraints after them
+  };
+  const Case cases[] = {
+      {"a number", {NSNumber::numberWithInteger(450), nullptr}, {450}},
+      {"a text", {NSString::stringWithUTF8String("1234"), nullptr}, {1234}},
+      {"a text read as far as it is a number", {NSString::stringWithUTF8String("12px"), nullptr}, {12}},
+      {"a failed script", {nullptr, failure}, {}},
+      {"neither a number nor a text", {std::make_shared<NSDictionary>(), nullptr}, {}},
+      {"a negative height", {NSNumber::numberWithDouble(-5), nullptr}, {}},
+      {"no number", {NSNumber::numberWithDouble(NAN), nullptr}, {}},
+      {"an infinite height", {NSNumber::numberWithDouble(INFINITY), nullptr}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A first navigation sets a height of 300; the second answers the case.
+    WKWebView::ScriptAnswer answer{NSNumber::numberWithInteger(300), nullptr};
+    size_t asked = 0;
+    WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string& script) {
+      EXPECT_EQ(script, "document.documentElement.scrollHeight");
+      ++asked;
+      return answer;
+    });
+    web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(heightConstraints(root, web).size(), 1u);
+    answer = c.answer;
+    web->webView()->reload();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(asked, 22u) << "under tests the eleven measurements start at once";
+    std::vector<CGFloat> heights;
+    for (const Ref<VXLayoutConstraint>& constraint : heightConstraints(root, web))
       heights.push_back(constraint->constant());
-  EXPECT_EQ(heights, (std::vector<CGFloat>{450}));
+    EXPECT_EQ(heights, c.heights);
+  }
 }
 
-TEST_F(WebViewAutoHeightTest, ElevenRunsPerNavigationAndAFailedRunKeepsTheHeight) {
+TEST_F(WebViewAutoHeightTest, ElevenRunsPerNavigationEachReplacingTheHeight) {
   auto [web, root] = shownWebView();
   ASSERT_TRUE(web && root);
   web->setAutoHeightBasedOnContent(true);
-  // The first run of each series answers; the others fail.
+  // Each run of a series answers one more point than the last.
   size_t asked = 0;
-  WKWebView::ScriptAnswer first{NSNumber::numberWithInteger(300), nullptr};
+  CGFloat base = 300;
   WKWebView::setScriptEvaluator([&](const WKWebView&, const std::string&) {
-    return asked++ % 11 == 0 ? first : WKWebView::ScriptAnswer{nullptr, NSError::errorWithDomain("WKErrorDomain", 4)};
+    return WKWebView::ScriptAnswer{NSNumber::numberWithDouble(base + static_cast<CGFloat>(asked++ % 11)), nullptr};
   });
   web->webView()->loadHTMLStringBaseURL("<p>tall</p>", nullptr);
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(asked, 11u);
   ASSERT_EQ(heightConstraints(root, web).size(), 1u);
-  EXPECT_EQ(heightConstraints(root, web)[0]->constant(), 300);
+  EXPECT_EQ(heightConstraints(root, web)[0]->constant(), 310);
 
-  first = {NSString::stringWithUTF8String("1234"), nullptr};
+  base = 1224;
   web->webView()->reload();
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(asked, 22u);

@@ -128,6 +128,14 @@ TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       Row{"VXFPlugins.VPLQRCodeReaderBlocksDelegate", {"reader:didScanResult:"}, {"init"}, {}, {}},
       Row{"VXFPlugins.VXLocalNotificationsHelper", {"initWithApplication:"}, {"init"}, {}, {}},
   });
+  // The plugin views and the authorisation's result show a plain init
+  // that stops: they are made with their arguments.
+  for (const char* name : {"VXFPlugins.VXTimer", "VXFPlugins.VXLottieAnimationView",
+                           "VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(objc::classNamed(name)->instanceSelectorStops("init"));
+  }
+  RuntimeFaceTable::expectEveryPlainInitialiserMakesAnObjectOrIsMarkedAStop();
 }
 
 TEST(ProviderFaces, PluginViewsKeepTheirOwnStepsOff) {

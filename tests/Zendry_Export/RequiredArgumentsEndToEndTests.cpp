@@ -1,12 +1,17 @@
 // A user function that calls another and leaves out a required argument:
-// the argument takes its class's default. A class made only with arguments
-// answers no plain initialiser, so the call runs with the null object in
-// its place instead of an object made half-way or a stopped launch.
+// the argument takes its class's default. Only a plain initialiser that
+// makes a usable object gives one; a class that answers none, withholds it
+// or keeps it as a stop is made only with arguments, so the call runs with
+// the null object in its place instead of an object made half-way or a
+// stopped launch.
 //
 // tests/fixtures/required_argument.json: at load, the screen's viewDidLoad
-// calls show with no argument; show's one argument, of class
-// ARGUMENT_CLASS, may not be nil, and show writes into the label "Result"
-// whether the argument it got equals the null object.
+// calls relay with a text, and relay calls show with no argument; show's
+// one argument, of class ARGUMENT_CLASS, may not be nil, and show writes
+// into the label "Result" whether the argument it got equals the null
+// object (a reference to its caller's first argument would read relay's
+// text). A class the app does not know ends the launch, so no row passes
+// by naming none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,8 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Runs the fixture with show's argument of class `className`, then dumps.
-AppRun runWithArgumentOf(const std::string& className) {
+/// Runs the fixture with show's argument of class `className`, then dumps;
+/// `backend`: the app has a backend, so the backend's classes are known.
+AppRun runWithArgumentOf(const std::string& className, bool backend) {
   std::ifstream file(fs::path(VX_FIXTURES_DIR) / "required_argument.json");
   std::ostringstream text;
   text << file.rdbuf();
@@ -37,6 +43,13 @@ AppRun runWithArgumentOf(const std::string& className) {
     return {};
   }
   description.replace(at, placeholder.size(), className);
+  if (backend) {
+    const std::string info = "\"applicationInfoHelper\": {";
+    // The configuration: a property list naming the project "required", in base64.
+    description.insert(description.find(info) + info.size(),
+                       "\"firebaseConfigData\": \"PHBsaXN0PjxkaWN0PjxrZXk+UFJPSkVDVF9JRDwva2V5PjxzdHJpbmc+cmVxdWlyZW"
+                       "Q8L3N0cmluZz48L2RpY3Q+PC9wbGlzdD4=\",");
+  }
 
   const fs::path folder = testFolder("zendry-required-argument");
   const fs::path bundle = folder.string() + "-bundle";
@@ -55,6 +68,7 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
   struct Case {
     const char* className;
     const char* isNull;  // the label's text: whether show got the null object
+    bool backend = false;
   };
   for (const Case& c : {
            // Classes made only with arguments.
@@ -85,11 +99,33 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
            Case{"VXFCore.TableViewAutomatedArrayDatasource", "1"},
            Case{"VXFCore.ArchivedMergedVXObjectsIndexer", "1"},
            Case{"UIImagePickerControllerBlocksDelegate", "1"},
+           Case{"VXFCore.VXLayoutConstraint", "1"},
+           Case{"VXFCore.KeyboardShowHelper", "1"},
+           Case{"VXFBackend.BackendPushNotificationSendHelper", "1", true},
+           Case{"VXFBackend.BackendFunctionsCallHelper", "1", true},
+           // Classes that answer no plain initialiser at all.
+           Case{"VXFCore.SelectParameterTypeDTO", "1"},
+           Case{"VXConditionalInvocation", "1"},
+           Case{"VXFunctionParameter", "1"},
+           Case{"VXBackendRecordReference", "1", true},
+           Case{"VXFBackend.BackendRecordsManager.SearchInfo.Range", "1", true},
+           // Classes whose plain initialiser is a stop.
+           Case{"VXFBackend.VXBackendRecord", "1", true},
+           Case{"VXView", "1"},
+           Case{"VXLabel", "1"},
+           Case{"VXWebView", "1"},
+           Case{"VXFCore.VXNavigationController", "1"},
+           Case{"VXTabBarController", "1"},
+           Case{"UIFunctionsObserverViewController", "1"},
+           Case{"VXLocationCoordinate2D", "1"},
+           Case{"VXFPlugins.VXTimer", "1"},
+           Case{"VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel", "1"},
            // A class with a plain initialiser gets a new instance.
            Case{"NSDateOnly", "0"},
+           Case{"VXTabBarItem", "0"},
        }) {
     SCOPED_TRACE(c.className);
-    const AppRun app = runWithArgumentOf(c.className);
+    const AppRun app = runWithArgumentOf(c.className, c.backend);
     EXPECT_EQ(app.status, 0) << app.err;
     EXPECT_EQ(app.signal, 0);
     const auto dumps = app.dumps();

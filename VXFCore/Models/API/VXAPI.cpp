@@ -92,7 +92,8 @@ void VXAPI::checkArchivedDescriptions(const VXCurrentApplication& application) {
 }
 
 void VXAPI::declareRuntimeFace(objc::ClassDeclaration<VXAPI>& d) {
-  d.withholds("init");  // made only with its arguments: no plain initialiser
+  d.method("init", &VXAPI::init);
+  d.stops("init");  // shown, but not supported: an API is made with its server
   d.method("initWithJSONDictionary:", &VXAPI::initWithJSONDictionary);
   d.method("JSONDictionary", &VXAPI::jsonDictionary);
 }

@@ -53,8 +53,9 @@ void HandleDataRequestHelper::startRequestIfAutoStartRequestWhenViewDidLoads() {
 bool HandleDataRequestHelper::isFullyImplemented() const { return dataRequest_ && dataRequest_->isFullyImplemented(); }
 
 void HandleDataRequestHelper::declareRuntimeFace(objc::ClassDeclaration<HandleDataRequestHelper>& d) {
-  d.withholds("init");  // made only with its arguments: no plain initialiser
   using H = HandleDataRequestHelper;
+  d.method("init", &H::init);
+  d.stops("init");  // shown, but not supported: made only with its screen
   d.method("initWithParentVc:", &H::initWithParentVc);
   d.method("initWithJSONDictionary:parentVc:", &H::initWithJSONDictionaryParentVc);
   d.method("initWithJSONDictionary:andParentVc:", &H::initWithJSONDictionaryParentVc);

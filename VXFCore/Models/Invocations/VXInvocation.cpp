@@ -105,15 +105,13 @@ id VXInvocation::defaultObjectForClass(ObjCClass* cls) {
   if (!cls) return NSNull::null();
   if (cls == UIColor::staticClass()) return UIColor::colorWithWhite(1.0, 1.0);
   if (cls == NSString::staticClass()) return NSString::stringWithUTF8String("");
-  // A class that withholds the plain initialiser cannot be made without
-  // arguments.
+  // Only a plain initialiser the class answers, and supports, makes an
+  // object ready for use: a class that answers none, withholds it or keeps
+  // it as a stop is made only with arguments.
   if (cls == NSClassFromStringVexluneSafe(CoreClassNames::VXAPIRequest) || !cls->canCreateInstances() ||
-      cls->withholdsInstanceSelector("init"))
+      !cls->instancesRespondToSelector("init") || cls->instanceSelectorStops("init"))
     return NSNull::null();
-  id instance = cls->createInstance();
-  // Classes without an initialiser of their own are ready as made.
-  if (!cls->instancesRespondToSelector("init")) return instance;
-  id initialised = objc::send(instance, "init");
+  id initialised = objc::send(cls->createInstance(), "init");
   return initialised ? initialised : NSNull::null();
 }
 

@@ -160,8 +160,9 @@ class VXInvocation : public NSObject, public InitWithBlock<VXInvocation>, public
 
   /// The value a non-nullable object argument of class `cls` starts with:
   /// opaque white for UIColor, "" for NSString, a new plainly initialised
-  /// instance for a class that can make one (VXAPIRequest excepted), NSNull
-  /// otherwise (also without a class).
+  /// instance for a class whose plain "init" makes one (VXAPIRequest
+  /// excepted), NSNull otherwise: without a class, and for a class that
+  /// answers no "init", withholds it or keeps it as a stop.
   static id defaultObjectForClass(ObjCClass* cls);
 
   /// The message of initWithInvocationObject(): the base answers it, the

@@ -31,6 +31,7 @@ void VXLocationCoordinate2D::declareRuntimeFace(VXClassDeclaration<VXLocationCoo
   d.adopts("AvailableMethodsProtocol");
   d.method(
       "init", +[](VXLocationCoordinate2D*) -> id { fatalError("init() is unavailable for VXLocationCoordinate2D"); });
+  d.stops("init");  // made only with its latitude and longitude
   d.method("initWithLatitude:longitude:", &VXLocationCoordinate2D::initWithLatitudeLongitude);
   d.method("toCLLocationCoordinate2D", &VXLocationCoordinate2D::toCLLocationCoordinate2D);
   d.classMethod("classInitWithLatitude:longitude:", &VXLocationCoordinate2D::classInitWithLatitudeLongitude)

@@ -68,10 +68,7 @@ void KeyboardShowHelper::layOutAnimated(const Ref<NSNotification>& notification)
 
 void KeyboardShowHelper::declareRuntimeFace(objc::ClassDeclaration<KeyboardShowHelper>& d) {
   using K = KeyboardShowHelper;
-  d.method(
-      "init", +[](K* self) -> id {
-        fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
-      });
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method("initWithBottomConstraint:view:", &K::initWithBottomConstraint);
   d.method("keyboardWillShowNotification:", &K::keyboardWillShowNotification);
   d.method("keyboardWillHideNotification:", &K::keyboardWillHideNotification);

@@ -12,8 +12,7 @@
 // holds it weakly, so a notification never reaches a destroyed helper.
 // Main thread only.
 //
-// Its face is listed in docs/runtime-faces.md; the plain init is refused
-// (a broken invariant).
+// Its face is listed in docs/runtime-faces.md; it answers no plain init.
 #include <vector>
 
 #include "Platform/CoreGraphics/CGGeometry.h"

@@ -142,6 +142,7 @@ void UIFunctionsObserverViewController::declareRuntimeFace(
     objc::ClassDeclaration<UIFunctionsObserverViewController>& d) {
   using H = UIFunctionsObserverViewController;
   d.adopts("UIGestureRecognizerDelegate");
+  d.stops("init");  // the view controller's plain init: made only with its listener
   d.method("initWithListenerVXViewController:", &H::initWithListenerVXViewController);
   d.method(
       "initWithCoder:", +[](H*, id) -> id { fatalError("init(coder:) has not been implemented"); });

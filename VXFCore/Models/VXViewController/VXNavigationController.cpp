@@ -47,6 +47,7 @@ void VXNavigationController::declareRuntimeFace(objc::ClassDeclaration<VXNavigat
   using N = VXNavigationController;
   d.method("initWithRootViewController:", &N::initWithRootViewController);
   d.method("init", &N::init);
+  d.stops("init");  // made only with its root screen
   d.method("initWithVXView:", &N::initWithVXView);
   d.method("initWithJSONDictionary:", &N::initWithJSONDictionary);
   d.method("viewController", &N::navigationViewController);

@@ -24,6 +24,7 @@ void VXAppleAuthorizationHelperAuthorizationSuccessModel::declareRuntimeFace(
       "init", +[](M*) -> id {
         fatalError("VXAppleAuthorizationHelperAuthorizationSuccessModel: init() has not been implemented");
       });
+  d.stops("init");  // made only from an authorisation
   d.method("identityToken", &M::identityToken)
       .described("method_identityToken", {}, A::notNullNSStringClass("Identity Token"));
   d.method("email", &M::email).described("method_email", {}, A::notNullNSStringClass("Email"));

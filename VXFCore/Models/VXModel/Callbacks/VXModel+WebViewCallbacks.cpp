@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/WebKit/WKNavigation.h"
@@ -45,9 +46,9 @@ std::optional<CGFloat> pageHeight(const id& answer) {
   return *height;
 }
 
-/// Replaces the web view's height constraint in the model's root view by
-/// one of `height`, and lays the tree out again.
-void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, CGFloat height) {
+/// Takes the web view's height constraint off the model's root view, adds
+/// one of `height` when there is a height, and lays the tree out again.
+void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, std::optional<CGFloat> height) {
   const auto* owner = dynamic_cast<const HasRootVXViewProtocol*>(&model);
   Ref<VXView> root = owner ? owner->rootVXView() : nullptr;
   if (!root) {
@@ -61,9 +62,13 @@ void applyPageHeight(const VXModel& model, const Ref<VXWebView>& webView, CGFloa
   });
   // A copy: removing it changes the list.
   if (previous != constraints.end()) root->removeConstraint(Ref<VXLayoutConstraint>(*previous));
-  webView->addConstraint(VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height,
-                                                        VXLayoutRelation::equal, std::nullopt,
-                                                        VXLayoutAttribute::notAnAttribute, 1.0, height, std::nullopt));
+  if (height) {
+    webView->addConstraint(
+        VXLayoutConstraint::constraint(webView->uniqueId(), VXLayoutAttribute::height, VXLayoutRelation::equal,
+                                       std::nullopt, VXLayoutAttribute::notAnAttribute, 1.0, *height, std::nullopt));
+  } else {
+    VXFLog::log()->info("The web view " + webView->uniqueId() + " has no height constraint: the page gave no height");
+  }
   root->applyAllConstraints();
 }
 
@@ -85,9 +90,7 @@ void VXModelWebViewCallbacks::webViewDidFinishNavigation(VXModel* model, const R
       measured->webView()->evaluateJavaScript(kHeightScript, [weakModel, weakWebModel](id answer, Ref<NSError>) {
         Ref<VXModel> model = weakModel.lock();
         Ref<VXWebView> sized = weakWebModel.lock();
-        if (!model || !sized) return;
-        if (auto height = pageHeight(answer)) return applyPageHeight(*model, sized, *height);
-        VXFLog::log()->info("The web view " + sized->uniqueId() + " keeps its height: the page gave no height");
+        if (model && sized) applyPageHeight(*model, sized, pageHeight(answer));
       });
     };
     // Under tests every run starts here, before the model's function.
@@ -111,12 +114,18 @@ void VXModelWebViewCallbacks::webViewDecidePolicyForNavigationAction(VXModel* mo
                                                                      const Ref<NSBlock>& decisionHandler) {
   NSInteger policy = WKNavigationActionPolicyAllow;
   Ref<NSURL> url = action && action->request() ? action->request()->URL() : nullptr;
-  if (url) {
-    auto answer = cast<NSNumber>(
-        webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url}).invokeAndGetReturnedObject());
-    if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
-  }
-  if (decisionHandler) (*decisionHandler)(policy);
+  // The handler is called whatever the function did: one that fails gives
+  // no Boolean, so the navigation goes on, and its failure after that.
+  FirstFailure::then(
+      [&] {
+        if (!url) return;
+        auto answer = cast<NSNumber>(
+            webCall(*model, WKNavigationDelegate::decidePolicySelector, webView, {url}).invokeAndGetReturnedObject());
+        if (answer && !answer->boolValue()) policy = WKNavigationActionPolicyCancel;
+      },
+      [&] {
+        if (decisionHandler) (*decisionHandler)(policy);
+      });
 }
 
 void VXModelWebViewCallbacks::declareRuntimeFace(VXClassDeclaration<VXModel>& d) {

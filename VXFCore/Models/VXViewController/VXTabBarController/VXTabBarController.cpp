@@ -75,6 +75,7 @@ bool VXTabBarController::tabBarControllerShouldSelectViewController(const Ref<UI
 void VXTabBarController::declareRuntimeFace(objc::ClassDeclaration<VXTabBarController>& d) {
   using B = VXTabBarController;
   d.adopts("UITabBarControllerDelegate");
+  d.stops("init");  // the screen's plain init: made only with its tab bar information
   d.method("viewController", &B::tabBarViewController);
   d.method("initWithTabBarSegueInfo:", &B::initWithTabBarSegueInfo);
   d.method("tabBarController:shouldSelectViewController:", &B::tabBarControllerShouldSelectViewController);

@@ -156,10 +156,7 @@ std::string VXLayoutConstraint::description() const {
 
 void VXLayoutConstraint::declareRuntimeFace(objc::ClassDeclaration<VXLayoutConstraint>& d) {
   using C = VXLayoutConstraint;
-  d.method(
-      "init", +[](C* self) -> id {
-        fatalError("Use of unimplemented initializer 'init()' for class '" + self->className() + "'");
-      });
+  d.withholds("init");  // made only with its arguments: no plain initialiser
   d.method(
       "initWithFirstViewUniqueId:with:relatedBy:to:secondLayoutAttribute:multiplier:constant:"
       "uniqueIdOfViewWithSafeArea:priority:",

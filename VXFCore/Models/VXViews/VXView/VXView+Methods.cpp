@@ -26,6 +26,7 @@ Ref<A> color(bool canBeNil) {
 void VXView::declareRuntimeFace(VXClassDeclaration<VXView>& d) {
   using V = VXView;
   d.method("init", &V::init);
+  d.stops("init");  // a view is made with its frame or its view
   d.method("initWithView:", &V::initWithView);
   d.method("initWithFrame:", &V::initWithFrame);
   d.method("view", &V::view);
