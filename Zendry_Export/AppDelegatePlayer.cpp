@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Platform/Foundation/ByteOrderMark.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -110,9 +111,13 @@ std::string AppDelegate::appDescriptionPath() {
 }
 
 Ref<NSData> AppDelegate::appDescriptionText(const std::string& path) {
-  Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path);
-  if (!data) fatalError("The app description cannot be read: no readable file at " + path);
-  if (const std::string_view text(data->bytes()); !NSString::isWellFormedUTF8(text)) {
+  std::string reason;
+  Ref<NSData> data = NSFileManager::defaultManager()->contentsAtPath(path, &reason);
+  if (!data) fatalError("The app description cannot be read: no readable file at " + path + ": " + reason);
+  const std::string_view text(data->bytes());
+  if (const std::string foreign = ByteOrderMark::foreignEncoding(text); !foreign.empty())
+    fatalError("The app description cannot be read: " + path + ": " + foreign);
+  if (!NSString::isWellFormedUTF8(text)) {
     const size_t bad = firstIllFormedByte(text);
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", bad < text.size() ? static_cast<unsigned char>(text[bad]) : 0U);

@@ -64,7 +64,7 @@ void BackendLoader::install() {
   HeadlessHostExtensions::addOption(
       BackendHostOptions::ConfigOption,
       [](const std::string& file) {
-        BackendHostOptions::checkConfigFile(file);
+        BackendHostOptions::configFileText(file);
         givenOptions()[BackendHostOptions::ConfigOption] = file;
       },
       BackendHostOptions::ConfigHelp);

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "Platform/Contacts/CNLabeledValue.h"
+#include "Platform/Foundation/ByteOrderMark.h"
 #include "Platform/Foundation/OutsideFile.h"
 
 namespace {
@@ -711,7 +712,7 @@ std::optional<std::string_view> propertyName(std::string_view head) {
   return name;
 }
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view UTF8ByteOrderMark = "\xEF\xBB\xBF";
 
 /// The first CR or LF of [at, end), else end.
 const char* lineEndIn(const char* at, const char* end) {
@@ -789,7 +790,7 @@ class LineJoiner {
   static void trim(std::string& raw) {
     size_t start = 0;
     for (;;) {
-      if (std::string_view(raw).substr(start).starts_with(ByteOrderMark)) start += ByteOrderMark.size();
+      if (std::string_view(raw).substr(start).starts_with(UTF8ByteOrderMark)) start += UTF8ByteOrderMark.size();
       else if (start < raw.size() && raw[start] == '\0') ++start;
       else break;
     }
@@ -910,7 +911,17 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   std::string raw;
   bool overlong = false, afterCR = false;
   size_t lineNumber = 0;
+  bool first = true;
   while (const size_t count = source(buffer.get(), PieceSize)) {
+    if (std::exchange(first, false)) {
+      // A text in another encoding holds no line this reader can read: it
+      // is told once, and passed over to its end.
+      if (std::string foreign = ByteOrderMark::foreignEncoding({buffer.get(), count}); !foreign.empty()) {
+        problems.push_back({1, foreign + ": no card read"});
+        while (source(buffer.get(), PieceSize) != 0) {}
+        return;
+      }
+    }
     const char* at = buffer.get();
     const char* const end = at + count;
     if (afterCR && *at == '\n') ++at;  // a CRLF split between two pieces

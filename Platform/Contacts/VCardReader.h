@@ -19,7 +19,9 @@
 // Input is read in pieces and split into lines at CR, LF or CRLF, so
 // files from any system are read; a byte-order mark before a line (files
 // joined one after the other each bring theirs) and NUL bytes around a
-// line are passed over. No line is held longer than MaxLineLength: a card
+// line are passed over. An input that starts with the byte-order mark of
+// UTF-16 or UTF-32 (ByteOrderMark) is told as a problem of its line 1 and
+// not read. No line is held longer than MaxLineLength: a card
 // with a longer line is skipped and told. Properties that are passed over
 // (a photo, however long) are never held whole.
 //

@@ -28,7 +28,8 @@ inline constexpr const char* ModeHelp =
 inline constexpr const char* ConfigOption = "--backend-config";
 inline constexpr const char* ConfigHelp =
     "  --backend-config FILE     hosted settings (mode, endpoints) replacing those\n"
-    "                            of VXApplication.bundle/backend.json";
+    "                            of VXApplication.bundle/backend.json; read once,\n"
+    "                            at most 16 MiB";
 
 /// The secrets of the `auth` command: the code and the new password of
 /// `auth reset CODE PASSWORD`.
@@ -83,11 +84,13 @@ inline void checkDirectory(const std::string& folder) {
     throw std::invalid_argument("--backend-dir '" + folder + "': cannot make the folder: " + failed.message());
 }
 
-/// Refuses a settings file that cannot be read (std::invalid_argument): a
-/// missing or unreadable file, a folder, or a file whose read fails. What
-/// it holds is the backend client's to check when it reads it.
-inline void checkConfigFile(const std::string& file) {
-  HeadlessHostFile(file, "the backend settings", ConfigOption).checkReads();
+/// The text of the settings file, read once (the app checks it when the
+/// option is given, the backend client reads it once loaded): refused
+/// (std::invalid_argument) when it cannot be read, a missing or unreadable
+/// file, a folder, a file whose read fails or one past the cap. What it
+/// holds is the backend client's to check.
+inline std::string configFileText(const std::string& file) {
+  return HeadlessHostFile::textOnce(file, "the backend settings", ConfigOption);
 }
 
 /// Refuses a mode the client does not run (std::invalid_argument).

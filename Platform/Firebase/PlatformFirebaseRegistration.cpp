@@ -63,11 +63,11 @@ void registerPlatformFirebase() {
         BackendHostOptions::ConfigOption,
         [](const std::string& file) {
           // A broken file stops the launch here, with the file and member.
-          BackendHostOptions::checkConfigFile(file);
+          HostedBackendConfig::FileText settings{file, BackendHostOptions::configFileText(file)};
           std::string error;
-          if (!HostedBackendConfig::parseFile(file, &error, nullptr, HostedBackendConfig::UnknownMembers::refused))
+          if (!HostedBackendConfig::parseFile(settings, &error, nullptr, HostedBackendConfig::UnknownMembers::refused))
             throw std::invalid_argument("--backend-config: " + error);
-          FIRApp::setHostBackendConfigFile(file);
+          FIRApp::setHostBackendConfigFile(std::move(settings));
         },
         BackendHostOptions::ConfigHelp);
     return true;

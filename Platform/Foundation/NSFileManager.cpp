@@ -19,6 +19,7 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/OutsideFile.h"
 
 namespace fs = std::filesystem;
 
@@ -278,13 +279,22 @@ bool NSFileManager::copyItemAtPath(const std::string& from, const std::string& t
 
 // The whole file in one buffer of its size (and NSData::Padding more),
 // read once; none when it cannot be read.
-Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
-  if (path.empty()) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+Ref<NSData> NSFileManager::contentsAtPath(const std::string& path, std::string* reason) const {
+  const auto refuse = [&](std::string why) -> Ref<NSData> {
+    if (reason) *reason = std::move(why);
+    return nullptr;
+  };
   struct stat status {};
+  if (path.empty()) return refuse(std::strerror(ENOENT));
+  if (::stat(path.c_str(), &status) != 0) return refuse(std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return refuse(OutsideFile::notRegular(status.st_mode));
+  // Without blocking all the same, should the path be swapped for a pipe
+  // in between; what was opened is looked at again.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return refuse(std::strerror(errno));
   std::string bytes;
   bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  int failure = read ? 0 : EINVAL;
   if (read) {
     bytes.reserve(static_cast<size_t>(status.st_size) + NSData::Padding);
     bytes.resize(static_cast<size_t>(status.st_size));
@@ -299,6 +309,7 @@ Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         read = got == 0;
+        failure = errno;
         break;
       }
       if (full) {
@@ -310,7 +321,7 @@ Ref<NSData> NSFileManager::contentsAtPath(const std::string& path) const {
     bytes.resize(done);
   }
   ::close(fd);
-  if (!read) return nullptr;
+  if (!read) return refuse(S_ISREG(status.st_mode) ? std::strerror(failure) : OutsideFile::notRegular(status.st_mode));
   return NSData::dataWithBytes(std::move(bytes));
 }
 

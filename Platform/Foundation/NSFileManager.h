@@ -57,8 +57,12 @@ class NSFileManager : public NSObject {
   /// the destination is an error, and is left untouched.
   bool moveItemAtPath(const std::string& from, const std::string& to, Ref<NSError>* error = nullptr);
   bool copyItemAtPath(const std::string& from, const std::string& to, Ref<NSError>* error = nullptr);
-  /// The bytes of a file, or none.
-  Ref<NSData> contentsAtPath(const std::string& path) const;
+  /// The bytes of a regular file; none, with the reason in `reason` when
+  /// asked for (the system's, or "it is a folder, not a regular file"),
+  /// when it cannot be read. Any other kind of file is refused before it
+  /// is opened: a named pipe cannot hold the reader, nor a device stream
+  /// for ever.
+  Ref<NSData> contentsAtPath(const std::string& path, std::string* reason = nullptr) const;
   /// Writes a file (none: empty) atomically: the bytes go to a temporary
   /// file in the same folder (".<name>.XXXXXX.partial"), reach the disk, and
   /// then replace the file in one step, so readers see the old file or the

@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "Platform/Foundation/ByteOrderMark.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSMutableArray.h"
@@ -563,7 +564,8 @@ id read(Stream& stream, const char* text, size_t size, size_t offset, unsigned o
     return nullptr;
   }
   if (stream.Tell() != size) {
-    setReadError(error, "garbage at end", offset + stream.Tell());
+    // Only a NUL byte ends the reader's text before its end.
+    setReadError(error, "NUL byte after the document.", offset + stream.Tell());
     return nullptr;
   }
   return builder.result();
@@ -593,19 +595,25 @@ template <Encoding encoding> id readCopy(std::string_view text, size_t offset, u
   return readSuited<encoding>(buffer.data(), text.size(), offset, options, error);
 }
 
-// A UTF-8 byte-order mark, which some editors write, is no part of the
-// text: its length at the start of the text, or 0.
-size_t byteOrderMarkLength(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-}
-
 bool isTooLarge(std::string_view text, Ref<NSError>* error) {
   // The reader counts string lengths in 32 bits.
   if (text.size() <= std::numeric_limits<SizeType>::max()) return false;
   setError(error, NSJSONSerialization::ReadCorruptError,
            "JSON text is too large (" + std::to_string(text.size()) + " bytes)");
   return true;
+}
+
+// Where the JSON text starts in the caller's bytes: after a UTF-8
+// byte-order mark, which is no part of it (ByteOrderMark). None, with the
+// error, for a text too large or marked as another encoding.
+std::optional<size_t> textStart(std::string_view text, Ref<NSError>* error) {
+  if (isTooLarge(text, error)) return std::nullopt;
+  if (std::string foreign = ByteOrderMark::foreignEncoding(text); !foreign.empty()) {
+    foreign[0] = 'T';
+    setReadError(error, foreign + ".", 0);
+    return std::nullopt;
+  }
+  return ByteOrderMark::utf8Length(text);
 }
 
 enum class JSONKind { String, Number, Dictionary, Array, Null, Other };
@@ -755,8 +763,9 @@ struct DiscardingStream {
 }  // namespace
 
 id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned options, Ref<NSError>* error) {
-  if (isTooLarge(text, error)) return nullptr;
-  const size_t offset = byteOrderMarkLength(text);
+  const std::optional<size_t> start = textStart(text, error);
+  if (!start) return nullptr;
+  const size_t offset = *start;
   text.remove_prefix(offset);
   // Most text is read at full speed; text that fails is read again
   // carefully, which reports the error exactly.
@@ -767,10 +776,11 @@ id NSJSONSerialization::JSONObjectWithData(std::string_view text, unsigned optio
 id NSJSONSerialization::JSONObjectWithData(const NSData& data, unsigned options, Ref<NSError>* error) {
   const std::string& bytes = data.bytes();
   if (bytes.capacity() - bytes.size() < kLookAhead) return JSONObjectWithData(std::string_view(bytes), options, error);
-  if (isTooLarge(bytes, error)) return nullptr;
+  const std::optional<size_t> start = textStart(bytes, error);
+  if (!start) return nullptr;
   // Read where it lies: the string ends in a NUL and the look-ahead stays
   // inside its allocation.
-  const size_t offset = byteOrderMarkLength(bytes);
+  const size_t offset = *start;
   const size_t size = bytes.size() - offset;
   if (id object = readSuited<Encoding::Fast>(bytes.c_str() + offset, size, offset, options, nullptr)) return object;
   return readSuited<Encoding::Careful>(bytes.c_str() + offset, size, offset, options, error);
@@ -778,8 +788,9 @@ id NSJSONSerialization::JSONObjectWithData(const NSData& data, unsigned options,
 
 id NSJSONSerialization::JSONObjectWithData(Ref<NSData>&& data, unsigned options, Ref<NSError>* error) {
   std::string bytes = NSData::takeBytes(std::move(data));
-  if (isTooLarge(bytes, error)) return nullptr;
-  const size_t offset = byteOrderMarkLength(bytes);
+  const std::optional<size_t> start = textStart(bytes, error);
+  if (!start) return nullptr;
+  const size_t offset = *start;
   const size_t size = bytes.size() - offset;
   // Text that is not UTF-8 is read carefully, without changing it, for the
   // exact error. Well-formed text is decoded in place in one reading: only
@@ -821,7 +832,7 @@ bool NSJSONSerialization::isValidJSONObject(const id& object) {
 std::string NSJSONSerialization::lineAndColumn(std::string_view text, size_t index) {
   const std::string_view before = text.substr(0, std::min(index, text.size()));
   size_t line = 1, column = 1;
-  for (size_t i = std::min(byteOrderMarkLength(text), before.size()); i < before.size(); ++i) {
+  for (size_t i = std::min(ByteOrderMark::utf8Length(text), before.size()); i < before.size(); ++i) {
     if (before[i] == '\n') line += 1, column = 1;
     else if ((static_cast<unsigned char>(before[i]) & 0xC0) != 0x80) column += 1;  // a character's first byte
   }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -21,11 +20,13 @@ const char* kindOf(mode_t mode) {
   return "not a file";
 }
 
-std::string notRegular(mode_t mode) { return std::string("it is ") + kindOf(mode) + ", not a regular file"; }
-
 std::string tooLarge(uint64_t maxBytes) { return "it is larger than " + OutsideFile::sizeText(maxBytes); }
 
 }  // namespace
+
+std::string OutsideFile::notRegular(unsigned mode) {
+  return std::string("it is ") + kindOf(static_cast<mode_t>(mode)) + ", not a regular file";
+}
 
 std::string OutsideFile::sizeText(uint64_t bytes) {
   if (bytes >= (uint64_t{1} << 20) && bytes % (uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -73,7 +74,7 @@ std::optional<std::string> OutsideFile::contents(const std::string& path, uint64
   return file->rest(error);
 }
 
-std::optional<OutsideFile> OutsideFile::openStream(const std::string& path, std::string& error) {
+std::optional<OutsideFile> OutsideFile::openStream(const std::string& path, uint64_t maxBytes, std::string& error) {
   int descriptor;
   do descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   while (descriptor < 0 && errno == EINTR);
@@ -81,16 +82,39 @@ std::optional<OutsideFile> OutsideFile::openStream(const std::string& path, std:
     error = std::strerror(errno);
     return std::nullopt;
   }
+  std::optional<OutsideFile> file = streamOf(descriptor, maxBytes, error);
+  if (!file) ::close(descriptor);
+  return file;
+}
+
+std::optional<OutsideFile> OutsideFile::openStream(int descriptor, uint64_t maxBytes, std::string& error) {
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::optional<OutsideFile> file = streamOf(copy, maxBytes, error);
+  if (!file) ::close(copy);
+  return file;
+}
+
+std::optional<OutsideFile> OutsideFile::streamOf(int descriptor, uint64_t maxBytes, std::string& error) {
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-    // A folder opens, and would read as nothing (or fail on the first read).
-    error = S_ISDIR(status.st_mode) ? "it is a folder" : std::strerror(errno);
-    ::close(descriptor);
+  if (::fstat(descriptor, &status) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  // A folder opens, and would read as nothing (or fail on the first read).
+  if (S_ISDIR(status.st_mode)) {
+    error = "it is a folder";
     return std::nullopt;
   }
   const bool regular = S_ISREG(status.st_mode);
-  return OutsideFile(descriptor, std::numeric_limits<uint64_t>::max(),
-                     regular ? static_cast<uint64_t>(status.st_size) : 0, regular);
+  if (regular && static_cast<uint64_t>(status.st_size) > maxBytes) {
+    error = tooLarge(maxBytes);
+    return std::nullopt;
+  }
+  return OutsideFile(descriptor, maxBytes, regular ? static_cast<uint64_t>(status.st_size) : 0, regular);
 }
 
 std::optional<std::string> OutsideFile::rest(std::string& error) {

@@ -16,7 +16,7 @@
 //
 // A file the user names on the command line (a script, a settings file)
 // may instead be opened as a stream (openStream): of any kind but a
-// folder, without a cap, read as it comes.
+// folder, read as it comes, within its cap all the same.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,17 +33,24 @@ class OutsideFile {
   /// One address book file: read in pieces, never held whole, so the cap
   /// bounds the time a read takes (a second or two), not the memory.
   static constexpr uint64_t MaxAddressBookBytes = uint64_t{512} << 20;
+  /// A text the user gives the host (a script, a routing table, settings,
+  /// standard input): held whole, or line by line as it comes, and far
+  /// above anything written by hand or by a test.
+  static constexpr uint64_t MaxHostTextBytes = uint64_t{16} << 20;
 
   /// Opens `path` to read at most `maxBytes`; none, with `error` saying
   /// why, when it is not a regular file, is larger, or cannot be opened.
   static std::optional<OutsideFile> open(const std::string& path, uint64_t maxBytes, std::string& error);
   /// The whole file, read the same way; none with `error` saying why.
   static std::optional<std::string> contents(const std::string& path, uint64_t maxBytes, std::string& error);
-  /// Opens `path` to read it as a stream: a regular file, a named pipe
-  /// (opening it waits for its writer), a terminal or another device, with
-  /// no cap. None, with `error` saying why, when it is a folder or cannot
-  /// be opened.
-  static std::optional<OutsideFile> openStream(const std::string& path, std::string& error);
+  /// Opens `path` to read it as a stream, at most `maxBytes`: a regular
+  /// file, a named pipe (opening it waits for its writer), a terminal or
+  /// another device. None, with `error` saying why, when it is a folder, a
+  /// regular file larger than the cap, or cannot be opened.
+  static std::optional<OutsideFile> openStream(const std::string& path, uint64_t maxBytes, std::string& error);
+  /// The same for a descriptor already open (standard input), read through
+  /// a copy of it.
+  static std::optional<OutsideFile> openStream(int descriptor, uint64_t maxBytes, std::string& error);
   /// What is left of the file, read to its end; none with `error` saying
   /// why when a read fails.
   std::optional<std::string> rest(std::string& error);
@@ -68,11 +75,17 @@ class OutsideFile {
 
   /// "20 MiB", "512 KiB", "100 bytes".
   static std::string sizeText(uint64_t bytes);
+  /// Why a file of that mode (stat's st_mode), not a regular file, is not
+  /// read: "it is a named pipe, not a regular file".
+  static std::string notRegular(unsigned mode);
 
  private:
   OutsideFile(int descriptor, uint64_t maxBytes, uint64_t size, bool regular = true)
       : descriptor_(descriptor), maxBytes_(maxBytes), size_(size), regular_(regular) {}
   void close();
+  /// A stream over an open descriptor, which it takes; none, leaving the
+  /// descriptor to the caller, for a folder or a regular file over the cap.
+  static std::optional<OutsideFile> streamOf(int descriptor, uint64_t maxBytes, std::string& error);
 
   int descriptor_ = -1;
   uint64_t maxBytes_ = 0;

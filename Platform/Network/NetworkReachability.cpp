@@ -44,6 +44,13 @@ std::string contentsOf(const std::string& path) {
   return text.str();
 }
 
+/// Whether the followed tables hold a default route now.
+bool followedTablesRoute() {
+  const NetworkReachability::RouteTables& tables = followedTables();
+  return NetworkReachability::hasDefaultRoute(tables.ipv4Text ? *tables.ipv4Text : contentsOf(tables.ipv4),
+                                              contentsOf(tables.ipv6), NetworkReachability::upInterfaces());
+}
+
 std::vector<std::string_view> fieldsOf(std::string_view line) {
   std::vector<std::string_view> fields;
   size_t at = 0;
@@ -138,8 +145,7 @@ void NetworkReachability::followMachine(RouteTables tables) {
   {
     std::lock_guard lock(stateMutex());
     followedTables() = std::move(tables);
-    reachable_.store(
-        hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6), upInterfaces()));
+    reachable_.store(followedTablesRoute());
     following_.store(true);
   }
   // The main loop outlives the watcher: made first, it is destroyed last.
@@ -151,8 +157,7 @@ void NetworkReachability::refresh() {
   {
     std::lock_guard lock(stateMutex());
     if (!following_.load()) return;
-    const bool reachable =
-        hasDefaultRoute(contentsOf(followedTables().ipv4), contentsOf(followedTables().ipv6), upInterfaces());
+    const bool reachable = followedTablesRoute();
     if (reachable == reachable_.load()) return;
     reachable_.store(reachable);
   }

@@ -16,19 +16,27 @@
 // While the network is not reachable, HTTP(S) fetches fail at once as
 // offline, without being sent. Safe from any thread.
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 inline constexpr std::string_view NetworkReachabilityDidChangeNotification = "NetworkReachabilityDidChangeNotification";
 
 class NetworkReachability {
  public:
   /// Where the machine's routing tables are read (in the kernel's text
-  /// format); an empty path is a table without routes.
+  /// format), each time they are looked at; an empty path is a table
+  /// without routes.
   struct RouteTables {
     std::string ipv4 = "/proc/net/route";
     std::string ipv6 = "/proc/net/ipv6_route";
+    /// The IPv4 table itself, read once already, in place of `ipv4`.
+    std::optional<std::string> ipv4Text = std::nullopt;
+
+    /// That IPv4 table (a file the user gave, read once), and no IPv6 table.
+    static RouteTables given(std::string ipv4Text) { return {"", "", std::move(ipv4Text)}; }
   };
 
   static bool isReachable() { return reachable_.load(); }

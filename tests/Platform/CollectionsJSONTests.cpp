@@ -514,7 +514,7 @@ TEST(JSONReadTest, BadTextFailsWithAClearError) {
       {"[1,]", "Invalid value. (at byte offset 3)"},
       {"{\"a\" 1}", "Missing a colon"},
       {"[1] x", "The document root must not be followed by other values. (at byte offset 4)"},
-      {std::string("[1]\0[2]", 7), "garbage at end (at byte offset 3)"},
+      {std::string("[1]\0[2]", 7), "NUL byte after the document. (at byte offset 3)"},
       {std::string("[\"a\0b\"]", 7), "Unescaped control character U+0000 in a string. (at byte offset 3)"},
       // A NUL byte elsewhere: UTF-16 text, big- and little-endian.
       {std::string("\0[\0]", 4),
@@ -582,7 +582,12 @@ TEST(JSONReadTest, AReadingErrorIsToldByItsPlaceAndReason) {
       {std::string("\0{\0}", 4), "f.json",
        "f.json:1:1: not JSON: NUL byte outside a string: the text looks like UTF-16, not UTF-8."},
       {"[1] x", "", "1:5: not JSON: The document root must not be followed by other values."},
-      {std::string("[1]\0", 4), "", "1:4: not JSON: garbage at end"},
+      {std::string("[1]\0", 4), "", "1:4: not JSON: NUL byte after the document."},
+      // A byte-order mark of another encoding names it.
+      {std::string("\xFF\xFE[\0]\0", 6), "f.json",
+       "f.json:1:1: not JSON: The text is UTF-16 (little-endian, by its byte-order mark), not UTF-8."},
+      {std::string("\x00\x00\xFE\xFF\0\0\0[", 8), "",
+       "1:1: not JSON: The text is UTF-32 (big-endian, by its byte-order mark), not UTF-8."},
       {"\xEF\xBB\xBF[\n  [[", "", "2:5: not JSON: Invalid value."},  // the mark takes no column
       {std::string(600, '['), "", "1:513: not JSON: JSON text nests deeper than 512 levels"},
   };

@@ -121,24 +121,25 @@ TEST(HostedBackendConfig, OverrideFileReplacesWhatItNames) {
 
   // No backend.json: the defaults, no mode.
   fs::create_directories(bundle);
-  auto none = HostedBackendConfig::load(bundle.string(), "", &error);
+  auto none = HostedBackendConfig::load(bundle.string(), std::nullopt, &error);
   ASSERT_TRUE(none) << error;
   EXPECT_FALSE(none->isHosted());
 
   writeText(bundle / "backend.json",
             R"({"mode": "hosted", "endpoints": {"identity": "https://id.example.com", "region": "asia-east1"}})");
-  writeText(folder.path / "local.json", R"({"endpoints": {"identity": "http://127.0.0.1:9099/id"}})");
-  auto merged = HostedBackendConfig::load(bundle.string(), (folder.path / "local.json").string(), &error);
+  const HostedBackendConfig::FileText local{"local.json", R"({"endpoints": {"identity": "http://127.0.0.1:9099/id"}})"};
+  auto merged = HostedBackendConfig::load(bundle.string(), local, &error);
   ASSERT_TRUE(merged) << error;
   EXPECT_TRUE(merged->isHosted()) << "the bundle's mode stays";
   EXPECT_EQ(merged->identityURL, "http://127.0.0.1:9099/id");
   EXPECT_EQ(merged->region, "asia-east1");
 
   // Each broken or missing file is named.
-  EXPECT_FALSE(HostedBackendConfig::load(bundle.string(), (folder.path / "missing.json").string(), &error));
-  EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
+  EXPECT_FALSE(
+      HostedBackendConfig::load(bundle.string(), HostedBackendConfig::FileText{"local.json", "{\"mode\": 1}"}, &error));
+  EXPECT_NE(error.find("local.json: \"mode\""), std::string::npos) << error;
   writeText(bundle / "backend.json", R"({"mode": "hosted", "endpoints": {"identity": "http://id.example.com"}})");
-  EXPECT_FALSE(HostedBackendConfig::load(bundle.string(), "", &error));
+  EXPECT_FALSE(HostedBackendConfig::load(bundle.string(), std::nullopt, &error));
   EXPECT_NE(error.find("backend.json"), std::string::npos) << error;
   EXPECT_NE(error.find("https"), std::string::npos) << error;
 }

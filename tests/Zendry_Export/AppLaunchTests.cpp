@@ -2,16 +2,21 @@
 // the headless host, on fixture apps and on the sample app it ships with.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSJSONSerialization.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Foundation/OutsideFile.h"
 #include "tests/VXFCore/TestSupport.h"
 #include "tests/Zendry_Export/AppRun.h"
 
@@ -23,6 +28,36 @@ namespace {
 
 using Texts = std::vector<std::string>;
 using Ids = std::vector<std::string>;
+
+/// A named pipe whose writer writes its text once, from a thread, as a
+/// producer or a shell's `<(...)` does: a reader that opens the pipe a
+/// second time finds no writer and waits for ever.
+class PipeWrittenOnce {
+ public:
+  PipeWrittenOnce(fs::path path, std::string text) : path_(std::move(path)) {
+    // A reader that closes the pipe unread must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    writer_ = std::thread([this, text = std::move(text)] {
+      const int pipe = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (pipe < 0) return;
+      (void)!::write(pipe, text.data(), text.size());
+      ::close(pipe);
+    });
+  }
+  ~PipeWrittenOnce() {
+    // A writer still waiting for a reader is let go.
+    const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer_.join();
+    if (reader >= 0) ::close(reader);
+    fs::remove(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  std::thread writer_;
+};
 
 class AppLaunchTest : public ::testing::Test {
  protected:
@@ -123,6 +158,8 @@ TEST_F(AppLaunchTest, AnAppDescriptionThatCannotBeReadStopsTheLaunch) {
        notRead + file("not-json-at-x") + ":3:16: not JSON: Missing a name for object member.\n"},
       {"not-json-at-end", "{}\n{}",
        notRead + file("not-json-at-end") + ":2:1: not JSON: The document root must not be followed by other values.\n"},
+      {"nul-at-end", std::string("{}\0", 3),
+       notRead + file("nul-at-end") + ":1:3: not JSON: NUL byte after the document.\n"},
       {"line-end-in-string", "{\n  \"class\": \"VXApp\nlication\"\n}",
        notRead + file("line-end-in-string") + ":2:18: not JSON: Unescaped control character U+000A in a string.\n"},
       {"tab-in-string", "{\"class\": \"a\tb\"}",
@@ -294,6 +331,196 @@ TEST_F(AppLaunchTest, AFileAnOptionNamesIsRefusedWhenItCannotBeOpenedOrRead) {
     EXPECT_NE(app.err.find(reason + " (see --help)"), std::string::npos) << reason << "\nin:\n" << app.err;
     EXPECT_TRUE(app.dumps().empty()) << app.out;
     if (c.beforeTheLaunch) { EXPECT_FALSE(fs::exists(run / "data")) << c.option << " " << given << ": launched"; }
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(AppLaunchTest, ANamedPipeAnOptionNamesGivesItsTextOnceToItsReader) {
+  const fs::path folder = testFolder("zendry-option-pipes");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  struct Case {
+    std::string option;
+    std::string text;  // written once into the pipe
+    const char* app;
+    std::string script;  // through --script unless the pipe is the script
+    int status;
+    std::string said;  // on standard error
+    size_t dumps;
+  };
+  const Case cases[] = {
+      {"--script", "dump --json\n", "launch", "", 0, "", 1},
+      {"--route-table", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n", "launch", "dump --json\n",
+       0, "", 1},
+      // Read by the app when the option is given, and by the backend once loaded.
+      {"--backend-config", R"({"mode": "embedded"})", "backend-records", "backend get /\ndump --json\n", 0, "", 1},
+      {"--backend-config", R"({"mode": "cloud"})", "backend-records", "dump --json\n", 2,
+       "pipe: \"mode\" must be \"embedded\" or \"hosted\" (see --help)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.text);
+    const PipeWrittenOnce pipe(folder / "pipe", c.text);
+    std::vector<std::string> arguments{c.option, pipe.path().string()};
+    AppRunOptions options{.dataDirectory = std::nullopt, .arguments = arguments};
+    const bool scriptIsPipe = c.option == "--script";
+    AppRun app = AppRun::run(folder / "run", AppRun::fixture(c.app), scriptIsPipe ? "" : c.script, options);
+    EXPECT_EQ(app.status, c.status) << app.err;
+    EXPECT_NE(app.err.find(c.said), std::string::npos) << c.said << "\nin:\n" << app.err;
+    EXPECT_EQ(app.dumps().size(), c.dumps) << app.out << app.err;
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(AppLaunchTest, AScriptOrAnOptionsFilePastItsCapOrUnreadableIsRefused) {
+  const fs::path folder = testFolder("zendry-option-caps");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // A sparse file one byte over the cap: nothing to write, and it must not be read.
+  const fs::path large = folder / "large";
+  std::ofstream(large) << "dump --json\n";
+  fs::resize_file(large, OutsideFile::MaxHostTextBytes + 1);
+  const std::string cap = "it is larger than " + OutsideFile::sizeText(OutsideFile::MaxHostTextBytes);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standardInput;  // how the shell redirects standard input, if it does
+    std::string said;
+  };
+  const std::string given = "error: cannot read ";
+  const Case cases[] = {
+      // Devices that stream for ever: the read stops at the cap.
+      {{"--script", "/dev/zero"}, "", given + "the script '/dev/zero' given to --script: " + cap},
+      {{"--route-table", "/dev/zero"}, "", given + "the route table '/dev/zero' given to --route-table: " + cap},
+      {{"--backend-config", "/dev/zero"},
+       "",
+       given + "the backend settings '/dev/zero' given to --backend-config: " + cap},
+      {{}, "0</dev/zero", given + "the script from standard input: " + cap},
+      // A regular file past the cap is refused before it is read.
+      {{"--script", large.string()}, "", given + "the script '" + large.string() + "' given to --script: " + cap},
+      {{}, "0<" + large.string(), given + "the script from standard input: " + cap},
+      // Standard input that cannot be read: opened for writing only.
+      {{}, "0>" + (folder / "written").string(), given + "the script from standard input: Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? c.standardInput : c.arguments[1]);
+    // Held to 2 GiB of address space: a reader without a cap fails fast.
+    const std::string input = c.standardInput.empty() ? "" : "\nexec " + c.standardInput;
+    AppRun app = AppRun::run(folder / "run", AppRun::fixture("launch"), "dump --json\n",
+                             {.scriptOnStandardInput = !c.standardInput.empty(),
+                              .dataDirectory = std::nullopt,
+                              .arguments = c.arguments,
+                              .wrapper = "ulimit -v 2097152" + input});
+    EXPECT_EQ(app.status, 2) << app.err;
+    EXPECT_NE(app.err.find(c.said + " (see --help)"), std::string::npos) << c.said << "\nin:\n" << app.err;
+    EXPECT_TRUE(app.dumps().empty()) << app.out;
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(AppLaunchTest, ATextFileIsReadPastAUTF8ByteOrderMarkAndRefusedInUTF16) {
+  const fs::path folder = testFolder("zendry-text-marks");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string utf8Mark = "\xEF\xBB\xBF";
+  /// UTF-16, little-endian, after its byte-order mark.
+  const auto utf16 = [](const std::string& ascii) {
+    std::string text = "\xFF\xFE";
+    for (char c : ascii) text += std::string{c, '\0'};
+    return text;
+  };
+  const std::string utf16Said = "the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8";
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ada;;;\r\nEND:VCARD\r\n";
+  enum class Given { script, standardInput, routeTable, backendSettings, contacts, appDescription };
+  struct Case {
+    const char* name;
+    Given given;
+    std::string bytes;
+    int status;
+    std::string said;  // after "error: cannot read WHAT 'FILE' given to OPTION: ", or the message
+    size_t dumps;
+  };
+  const Case cases[] = {
+      {"script-utf8", Given::script, utf8Mark + "dump --json\n", 0, "", 1},
+      {"input-utf8", Given::standardInput, utf8Mark + "dump --json\n", 0, "", 1},
+      {"script-utf16", Given::script, utf16("dump --json\n"), 2, utf16Said, 0},
+      {"input-utf16", Given::standardInput, utf16("dump --json\n"), 2, utf16Said, 0},
+      {"routes-utf16", Given::routeTable, utf16("Iface\tDestination\n"), 2, utf16Said, 0},
+      {"settings-utf16", Given::backendSettings, utf16(R"({"mode": "embedded"})"), 2, utf16Said, 0},
+      {"contacts-utf16", Given::contacts, utf16(card), 2, utf16Said, 0},
+      {"app-utf16", Given::appDescription, utf16("{}"), 1, utf16Said, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / c.name;
+    fs::path bundle = AppRun::fixture("launch");
+    std::vector<std::string> arguments;
+    std::string what;
+    switch (c.given) {
+      case Given::script: arguments = {"--script", file.string()}, what = "the script"; break;
+      case Given::standardInput: what = "the script from standard input"; break;
+      case Given::routeTable: arguments = {"--route-table", file.string()}, what = "the route table"; break;
+      case Given::backendSettings:
+        arguments = {"--backend-config", file.string()}, what = "the backend settings";
+        break;
+      case Given::contacts: arguments = {"--contacts", file.string()}, what = "the contacts file"; break;
+      case Given::appDescription:
+        bundle = folder / "bundle";
+        fs::create_directories(bundle / "VXApplication.bundle");
+        break;
+    }
+    const fs::path written = c.given == Given::appDescription ? bundle / "VXApplication.bundle" / "app.json" : file;
+    std::ofstream(written, std::ios::binary) << c.bytes;
+    const bool byFile = c.given == Given::script || c.given == Given::standardInput;
+    AppRun app = AppRun::run(folder / "run", bundle, byFile ? "" : "dump --json\n",
+                             {.scriptOnStandardInput = c.given == Given::standardInput,
+                              .dataDirectory = std::nullopt,
+                              .arguments = arguments,
+                              .wrapper = c.given == Given::standardInput ? "exec 0<" + file.string() : ""});
+    EXPECT_EQ(app.status, c.status) << app.err;
+    std::string said = c.said;
+    if (c.status == 2)
+      said = "error: cannot read " + what +
+             (arguments.empty() ? "" : " '" + file.string() + "' given to " + arguments[0]) + ": " + c.said +
+             " (see --help)";
+    if (c.status == 1) said = "Fatal error: The app description cannot be read: " + written.string() + ": " + c.said;
+    EXPECT_NE(app.err.find(said), std::string::npos) << said << "\nin:\n" << app.err;
+    EXPECT_EQ(app.dumps().size(), c.dumps) << app.out;
+  }
+  fs::remove_all(folder);
+}
+
+TEST_F(AppLaunchTest, AnAppDescriptionThatIsNoReadableFileIsNamedWithTheSystemsReason) {
+  const fs::path folder = testFolder("zendry-app-file-kinds");
+  fs::remove_all(folder);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    std::string reason;
+  };
+  std::vector<Case> cases{
+      {"folder", [](const fs::path& file) { fs::create_directories(file); }, "it is a folder, not a regular file"},
+      {"device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "it is a device, not a regular file"},
+      // Without a writer: opening it would wait for ever.
+      {"pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }, "it is a named pipe, not a regular file"},
+  };
+  if (::geteuid() != 0)  // root reads a file without permissions all the same
+    cases.push_back({"locked",
+                     [](const fs::path& file) {
+                       std::ofstream(file) << "{}";
+                       fs::permissions(file, fs::perms::none);
+                     },
+                     "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path bundle = folder / c.name;
+    const fs::path file = bundle / "VXApplication.bundle" / "app.json";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    AppRun app = run(bundle, "dump --json\n");
+    EXPECT_EQ(app.status, 1) << app.err;
+    const std::string said = "Fatal error: The app description cannot be read: no readable file at " + file.string() +
+                             ": " + c.reason + "\n";
+    EXPECT_NE(app.err.find(said), std::string::npos) << said << "in:\n" << app.err;
   }
   fs::remove_all(folder);
 }

@@ -109,6 +109,16 @@ std::vector<HostileCase> cases() {
       {"AddressBookDevZero", Kind::addressBook, path("/dev/zero"), 0,
        "contacts.vcf: it is a device, not a regular file"},
       {"AddressBookNamedPipe", Kind::addressBook, namedPipe, 0, "it is a named pipe, not a regular file"},
+      // Another encoding, by its byte-order mark: refused, and said.
+      {"AddressBookUTF16", Kind::addressBook,
+       [](const fs::path& folder) {
+         std::string text = "\xFF\xFE";
+         for (char c : card("Ames", "Ada")) text += std::string{c, '\0'};
+         std::ofstream(folder / "utf-16.vcf", std::ios::binary) << text;
+         return folder / "utf-16.vcf";
+       },
+       0, "contacts.vcf:1: the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8: no card read",
+       std::vector<std::string>{}},
       {"AddressBookTooLarge", Kind::addressBook,
        [](const fs::path& folder) { return largerThan(folder, OutsideFile::MaxAddressBookBytes); }, 0,
        "it is larger than 512 MiB"},

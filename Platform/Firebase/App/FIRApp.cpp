@@ -43,7 +43,7 @@ std::map<std::string, std::weak_ptr<Database>>& openDatabases() {
 /// The host's --backend and --backend-config, and what they selected.
 struct HostBackendSelection {
   std::string mode;
-  std::string configFile;
+  std::optional<HostedBackendConfig::FileText> configFile;
   bool read = false;
   std::optional<HostedBackendConfig> hosted;
 };
@@ -156,8 +156,8 @@ void FIRApp::setHostBackendMode(std::string mode) {
   hostChoice().read = false;
 }
 
-void FIRApp::setHostBackendConfigFile(std::string path) {
-  hostChoice().configFile = std::move(path);
+void FIRApp::setHostBackendConfigFile(std::optional<HostedBackendConfig::FileText> file) {
+  hostChoice().configFile = std::move(file);
   hostChoice().read = false;
 }
 

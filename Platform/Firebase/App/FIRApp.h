@@ -69,11 +69,11 @@ class FIRApp : public NSObject {
 
   /// The host's choice of backend for the apps configured afterwards:
   /// `--backend` ("embedded" or "hosted"; empty: the settings files decide)
-  /// and `--backend-config` (a file; empty: none).
+  /// and `--backend-config` (a file, read once by the host; none: none).
   static void setHostBackendMode(std::string mode);
-  static void setHostBackendConfigFile(std::string path);
+  static void setHostBackendConfigFile(std::optional<HostedBackendConfig::FileText> file);
   /// The hosted settings the host's choice asks for, read once from
-  /// `<bundleDir>/backend.json` and the --backend-config file: none for the
+  /// `<bundleDir>/backend.json` and the --backend-config text: none for the
   /// embedded backend (no mode named anywhere means embedded). A mode given
   /// to the host wins over the files' (with "embedded", they are not read). std::runtime_error naming the file
   /// and member when a file is broken.

@@ -65,7 +65,7 @@ template <size_t N> std::string unknownMember(const rapidjson::Value& object,
 
 std::optional<std::string> readFileText(const std::string& path, std::string* error) {
   std::string why;
-  std::optional<OutsideFile> file = OutsideFile::openStream(path, why);
+  std::optional<OutsideFile> file = OutsideFile::openStream(path, OutsideFile::MaxHostTextBytes, why);
   std::optional<std::string> text = file ? file->rest(why) : std::nullopt;
   if (!text) failConfig(error, "cannot read " + path + ": " + why);
   return text;
@@ -155,6 +155,12 @@ std::optional<HostedBackendConfig> HostedBackendConfig::parse(std::string_view j
   return readSettings(jsonText, "", error, base, unknown);
 }
 
+std::optional<HostedBackendConfig> HostedBackendConfig::parseFile(const FileText& file, std::string* error,
+                                                                  const HostedBackendConfig* base,
+                                                                  UnknownMembers unknown) {
+  return readSettings(file.text, file.path, error, base, unknown);
+}
+
 std::optional<HostedBackendConfig> HostedBackendConfig::parseFile(const std::string& path, std::string* error,
                                                                   const HostedBackendConfig* base,
                                                                   UnknownMembers unknown) {
@@ -164,7 +170,8 @@ std::optional<HostedBackendConfig> HostedBackendConfig::parseFile(const std::str
 }
 
 std::optional<HostedBackendConfig> HostedBackendConfig::load(const std::string& bundleDir,
-                                                             const std::string& overrideFile, std::string* error) {
+                                                             const std::optional<FileText>& override,
+                                                             std::string* error) {
   HostedBackendConfig config;
   const std::string bundled = bundleDir + "/" + BundleFileName;
   std::error_code ec;
@@ -173,8 +180,8 @@ std::optional<HostedBackendConfig> HostedBackendConfig::load(const std::string& 
     if (!fromBundle) return std::nullopt;
     config = std::move(*fromBundle);
   }
-  if (overrideFile.empty()) return config;
-  return parseFile(overrideFile, error, &config, UnknownMembers::refused);
+  if (!override) return config;
+  return parseFile(*override, error, &config, UnknownMembers::refused);
 }
 
 bool HostedBackendConfig::completeWithOptions(const FIROptions& options, std::string* error) {

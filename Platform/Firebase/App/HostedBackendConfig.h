@@ -67,16 +67,26 @@ struct HostedBackendConfig {
   static std::optional<HostedBackendConfig> parse(std::string_view jsonText, std::string* error = nullptr,
                                                   const HostedBackendConfig* base = nullptr,
                                                   UnknownMembers unknown = UnknownMembers::ignored);
-  /// The same for a file; every error names it ("FILE: \"mode\": ...",
-  /// "FILE:LINE:COLUMN: not JSON: ..."), a file that cannot be read too.
+  /// A settings file already read: its path, for messages, and its text.
+  struct FileText {
+    std::string path;
+    std::string text;
+  };
+  /// The same for a file's text; every error names the file ("FILE:
+  /// \"mode\": ...", "FILE:LINE:COLUMN: not JSON: ...").
+  static std::optional<HostedBackendConfig> parseFile(const FileText& file, std::string* error = nullptr,
+                                                      const HostedBackendConfig* base = nullptr,
+                                                      UnknownMembers unknown = UnknownMembers::ignored);
+  /// The same for a file read here (at most OutsideFile::MaxHostTextBytes),
+  /// a file that cannot be read named too.
   static std::optional<HostedBackendConfig> parseFile(const std::string& path, std::string* error = nullptr,
                                                       const HostedBackendConfig* base = nullptr,
                                                       UnknownMembers unknown = UnknownMembers::ignored);
   /// The settings of an application: `<bundleDir>/backend.json` when it
-  /// exists (else the defaults), then `overrideFile` when not empty, whose
-  /// unknown members are refused. None with the reason when either file is
-  /// broken.
-  static std::optional<HostedBackendConfig> load(const std::string& bundleDir, const std::string& overrideFile,
+  /// exists (else the defaults), then `override` when given, whose unknown
+  /// members are refused. None with the reason when either file is broken.
+  static std::optional<HostedBackendConfig> load(const std::string& bundleDir,
+                                                 const std::optional<FileText>& override = std::nullopt,
                                                  std::string* error = nullptr);
 
   /// Whether `url` may serve as an endpoint: an absolute https URL with a

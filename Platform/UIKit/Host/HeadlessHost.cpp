@@ -130,8 +130,9 @@ double parseSeconds(const std::string& word) {
   return value;
 }
 
-/// The text of a script read as it comes (a named pipe, a terminal): a
-/// read that fails is the refusal of --script, thrown through the stream
+/// The text of a script read as it comes (a named pipe, a terminal,
+/// standard input): a read that fails, or goes past the cap, is the
+/// refusal of --script (or of standard input), thrown through the stream
 /// that reads the lines when its exceptions include badbit.
 class StreamedScript : public std::streambuf {
  public:
@@ -163,7 +164,9 @@ void checkAddressBook(const std::string& source) {
   const std::vector<std::string> files = CNContactStore::sourceFiles(source, &failure);
   if (!failure.empty()) throw HeadlessHostFile::refusal(source, "the contacts folder", "--contacts", failure);
   for (const std::string& file : files)
-    HeadlessHostFile(file, "the contacts file", "--contacts", OutsideFile::MaxAddressBookBytes).checkReads();
+    HeadlessHostFile(file, "the contacts file", "--contacts", OutsideFile::MaxAddressBookBytes,
+                     HeadlessHostFile::Kinds::regularOnly)
+        .checkReads();
 }
 
 /// The class of that runtime name; else the one class named "<module>.name".
@@ -218,11 +221,14 @@ HeadlessHost::~HeadlessHost() {
 
 int HeadlessHost::main(std::span<const std::string> argv, std::string_view principalClassName,
                        std::string_view delegateClassName, std::istream& standardInput) {
-  // A script file is read whole before the launch, so that a read that
-  // fails stops the run before it starts; a pipe or a terminal is read as
-  // it comes.
+  // A script in a regular file is read whole before the launch, so that a
+  // read that fails stops the run before it starts; a pipe, a device or a
+  // terminal is read as it comes. The process's standard input is read
+  // the same way, with the same cap.
+  const bool processInput = &standardInput == &std::cin;
   std::optional<std::istringstream> scriptText;
   std::optional<HeadlessHostFile> streamedScript;
+  bool fromStandardInput = false;
   try {
     const auto options = HeadlessHostOptions::parse(argv.empty() ? argv : argv.subspan(1));
     if (options.help) {
@@ -233,14 +239,14 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
       out_ << std::flush;
       return ExitSuccess;
     }
-    if (options.scriptPath) {
-      streamedScript.emplace(*options.scriptPath, "the script", "--script");
-      if (streamedScript->isRegular()) {
-        scriptText.emplace(streamedScript->rest());
-        streamedScript.reset();
-      }
+    if (options.scriptPath) streamedScript.emplace(*options.scriptPath, "the script", "--script");
+    else if ((fromStandardInput = processInput)) streamedScript.emplace(HeadlessHostFile::standardInput());
+    if (streamedScript && streamedScript->isRegular()) {
+      scriptText.emplace(streamedScript->rest());
+      streamedScript.reset();
     }
-    if (options.routeTable) HeadlessHostFile(*options.routeTable, "the route table", "--route-table").checkReads();
+    if (options.routeTable)
+      routeTable_ = HeadlessHostFile(*options.routeTable, "the route table", "--route-table").rest();
     if (options.contactsPath) checkAddressBook(*options.contactsPath);
     configure(options);
     // The app may find an option bad once it knows what it runs.
@@ -257,11 +263,11 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     StreamedScript text(*streamedScript);
     std::istream script(&text);
     script.exceptions(std::ios::badbit);
-    return runScript(script);
+    const bool atTerminal = fromStandardInput && isatty(STDIN_FILENO);
+    if (atTerminal) out_ << greeting() << "\n";
+    return runScript(script, atTerminal);
   }
-  const bool atTerminal = &standardInput == &std::cin && isatty(STDIN_FILENO);
-  if (atTerminal) out_ << greeting() << "\n";
-  return runScript(standardInput, atTerminal);
+  return runScript(standardInput);
 }
 
 void HeadlessHost::configure(const HeadlessHostOptions& options) {
@@ -284,11 +290,10 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   // A second process on the folder would overwrite this one's saves, and a
   // folder that cannot be written would lose every save: neither starts.
   if (!files->claimDataRoot(&error)) throw std::runtime_error(error->localizedDescription());
-  routeTable_ = options.routeTable;
   if (options.network) {
     NetworkReachability::setReachable(*options.network);
   } else if (routeTable_) {
-    NetworkReachability::followMachine({*routeTable_, ""});
+    NetworkReachability::followMachine(NetworkReachability::RouteTables::given(*routeTable_));
   } else if (VXFRunningTestsHelper::isRunningTests()) {
     // Tests in this process decide the network's state themselves.
     NetworkReachability::setReachable(true);
@@ -511,7 +516,7 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "auto"))
       throw std::runtime_error("usage: network on | network off | network auto");
     if (args[0] == "auto")
-      NetworkReachability::followMachine(routeTable_ ? NetworkReachability::RouteTables{*routeTable_, ""}
+      NetworkReachability::followMachine(routeTable_ ? NetworkReachability::RouteTables::given(*routeTable_)
                                                      : NetworkReachability::RouteTables{});
     else NetworkReachability::setReachable(args[0] == "on");
   } else if (name == "wait") {

@@ -159,7 +159,8 @@ class HeadlessHost {
   id delegate_;
   std::shared_ptr<ManualClock> manualClock_;
   std::string context_ = "launch";
-  /// --route-table: where the machine's routes are read ("network auto").
+  /// The text of --route-table, read once before the launch: the
+  /// machine's routes ("network auto").
   std::optional<std::string> routeTable_;
   /// A person types the commands (runScript's `interactive`).
   bool interactive_ = false;

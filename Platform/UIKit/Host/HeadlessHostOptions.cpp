@@ -59,7 +59,8 @@ std::string HeadlessHostOptions::helpText(std::string_view program) {
 Runs the app headless and drives it from a script, one command a line.
 
 Options:
-  --script FILE             read the script from FILE (default: standard input)
+  --script FILE             read the script from FILE (default: standard input;
+                            either at most 16 MiB)
   --bundle DIR              the folder holding VXApplication.bundle (default:
                             the folder of the executable)
   --data-dir DIR            where the app keeps its documents, settings and
@@ -83,7 +84,7 @@ Options:
                             (the format of /proc/net/route) instead of the
                             kernel's, and no IPv6 table: a file without a
                             default route tries the app on a machine without
-                            a network
+                            a network; read once, at most 16 MiB
   --help, -h                print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
@@ -211,9 +212,16 @@ Dump:
   the "image" size of a view). Keys without a value are left out; numbers are
   rounded to three decimals.
 
+Files: every file an option names is opened once (a named pipe gives its text
+once) and read before the launch, except a script from a pipe or a device,
+read as it comes. A text file (the script, standard input included, a route
+table, settings, a vCard file) may start with a UTF-8 byte-order mark; one in
+UTF-16 or UTF-32 is refused.
+
 Exit status: 0 when the script ends or quits, 1 when the data folder is in
 use by another run or cannot be written, a command fails or the app stops on
-a fatal error (the reason is on standard error), 2 for bad options. At a
+a fatal error (the reason is on standard error), 2 for bad options, a file an
+option names (or standard input) that cannot be read or is past its cap. At a
 terminal (standard input, no --script) a command that fails only says why,
 and the next one is asked for.
 )";
