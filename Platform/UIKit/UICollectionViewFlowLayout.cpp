@@ -1,9 +1,11 @@
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
@@ -109,10 +111,16 @@ bool UICollectionViewFlowLayout::itemsSizeThemselves() const {
 
 // Placing ------------------------------------------------------------------------------
 
-CGSize UICollectionViewFlowLayout::sizeOf(UICollectionView& collectionView, const id& delegate, Item item) const {
-  if (layoutDelegateAnswers(delegate, "collectionView:layout:sizeForItemAtIndexPath:"))
-    return objc::send<CGSize>(delegate, "collectionView:layout:sizeForItemAtIndexPath:", collectionView.selfRef(),
-                              selfRef(), NSIndexPath::indexPathForItemInSection(item.item, item.section));
+CGSize UICollectionViewFlowLayout::sizeOf(UICollectionView& collectionView, const id& delegate, Item item,
+                                          FirstFailure& failure) const {
+  if (layoutDelegateAnswers(delegate, "collectionView:layout:sizeForItemAtIndexPath:")) {
+    std::optional<CGSize> given;
+    failure.run([&] {
+      given = objc::send<CGSize>(delegate, "collectionView:layout:sizeForItemAtIndexPath:", collectionView.selfRef(),
+                                 selfRef(), NSIndexPath::indexPathForItemInSection(item.item, item.section));
+    });
+    if (given) return *given;
+  }
   if (!itemsSizeThemselves()) return itemSize_;
   if (auto measured = measured_.find(item); measured != measured_.end()) return measured->second;
   if (!isAutomatic(estimatedItemSize_) && (estimatedItemSize_.width > 0 || estimatedItemSize_.height > 0))
@@ -135,10 +143,15 @@ void UICollectionViewFlowLayout::prepareLayout() {
   const CGFloat leadAlong = axes.vertical ? sectionInset_.top : sectionInset_.left;
   const CGFloat trailAlong = axes.vertical ? sectionInset_.bottom : sectionInset_.right;
   const CGFloat available = std::max<CGFloat>(0, axes.across(bounds) - leadAcross - trailAcross);
+  // A size or spacing the delegate fails to give is the layout's own: every
+  // item is still placed, then the first failure goes on.
+  FirstFailure failure;
   const auto sectionValue = [&](const char* selector, auto fallback) {
     return [&, selector, fallback](NSInteger section) {
-      if (!layoutDelegateAnswers(delegate, selector)) return fallback;
-      return objc::send<decltype(fallback)>(delegate, selector, me, layout, section);
+      auto value = fallback;
+      if (layoutDelegateAnswers(delegate, selector))
+        failure.run([&] { value = objc::send<decltype(fallback)>(delegate, selector, me, layout, section); });
+      return value;
     };
   };
   const auto lineSpacing =
@@ -157,7 +170,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
     position += axes.along(header(s)) + leadAlong;
     std::vector<CGSize> sizes;
     sizes.reserve(static_cast<size_t>(count));
-    for (NSInteger i = 0; i < count; ++i) sizes.push_back(sizeOf(*collection, delegate, {s, i}));
+    for (NSInteger i = 0; i < count; ++i) sizes.push_back(sizeOf(*collection, delegate, {s, i}, failure));
     std::vector<CGRect>& frames = frames_[static_cast<size_t>(s)];
     frames.resize(sizes.size());
     size_t first = 0;
@@ -184,6 +197,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
     position += trailAlong + axes.along(footer(s));
   }
   contentSize_ = axes.vertical ? CGSize{bounds.width, position} : CGSize{position, bounds.height};
+  failure.rethrow();
 }
 
 Ref<UICollectionViewLayoutAttributes> UICollectionViewFlowLayout::attributesOf(Item item, const CGRect& frame) const {

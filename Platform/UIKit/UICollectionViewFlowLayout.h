@@ -28,6 +28,7 @@
 #include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Runtime/ObjCClass.h"
 
+class FirstFailure;
 class NSIndexPath;
 class UICollectionView;
 class UICollectionViewLayoutAttributes;
@@ -107,7 +108,9 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   };
   /// The item's size before placing: the delegate's, the measured one, or
   /// the layout's.
-  CGSize sizeOf(UICollectionView& collectionView, const id& delegate, Item item) const;
+  /// What the delegate's call raises is kept in `failure`, the layout's
+  /// own size taken instead.
+  CGSize sizeOf(UICollectionView& collectionView, const id& delegate, Item item, FirstFailure& failure) const;
   Ref<UICollectionViewLayoutAttributes> attributesOf(Item item, const CGRect& frame) const;
 
   UICollectionViewScrollDirection scrollDirection_ = UICollectionViewScrollDirectionVertical;

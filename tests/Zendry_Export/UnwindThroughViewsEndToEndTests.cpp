@@ -13,6 +13,7 @@
 // screen's functions: a failing row count, or a count of 2 and a failing
 // cell function. "Inputs" pushes a text field "Entry" whose should-change
 // function fails; "Wheels" a picker of one wheel of three rows whose title
+// function fails; "Sizes" a grid of the three names whose item size
 // function fails.
 #include <gtest/gtest.h>
 
@@ -102,6 +103,15 @@ const Case kCases[] = {
     // The dump's layout completes and every dump prints.
     {"RowCount", "", "tap Counts", "dump", {kNav, kMain, "VXViewController_COUNTS"}, {"Counts"}, {"Counts"}, 0},
     {"CellFunction", "", "tap Rows", "dump", {kNav, kMain, "VXViewController_ROWS"}, {"Rows"}, {"Rows"}, 88},
+    // Every item is placed, at the layout's own size.
+    {"GridItemSize",
+     "",
+     "tap Sizes",
+     "dump",
+     {kNav, kMain, "VXViewController_SIZES"},
+     {"Sizes", "Ann", "Bob", "Cid"},
+     {"Sizes", "Ann", "Bob", "Cid"},
+     60},
     // Every key is typed, a question the function fails to answer taking
     // its default (the change is allowed); the first failure is named.
     {"TextFieldShouldChange",
