@@ -83,6 +83,11 @@ std::string contactsCsvProblems(const std::filesystem::path& csv, const std::fil
 /// How many times `part` occurs in `text`, not overlapping.
 size_t occurrences(const std::string& text, const std::string& part);
 
+/// What the host names when the app's code sends `addObject:` to a text,
+/// the failure the fixtures of failing functions raise.
+inline const std::string kAddObjectToTextFailure =
+    "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: unrecognized selector sent to instance";
+
 /// A mail file as Python's email package reads it: its address headers and
 /// subject, "Body (TYPE): ..." and one "Attachment NAME (TYPE)" a file, one
 /// a line. The attachments are saved into the folder `attachments`.

@@ -24,10 +24,6 @@ std::optional<std::string> text(const NSDictionary& dump, const std::string& vie
   return Dump::textOf(dump, view);
 }
 
-const std::string failure =
-    "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
-    "unrecognized selector sent to instance";
-
 }  // namespace
 
 TEST(RunFailuresEndToEnd, AFailingFunctionStopsItsCallersAndTheEventIsNamedWhereItsRunBegan) {
@@ -44,8 +40,8 @@ TEST(RunFailuresEndToEnd, AFailingFunctionStopsItsCallersAndTheEventIsNamedWhere
 
   // Named once where each run began: the launch, then the tap's command.
   EXPECT_EQ(occurrences(app.err, "\n"), 2u) << app.err;
-  EXPECT_EQ(app.err.find("launch: " + failure), 0u) << app.err;
-  EXPECT_NE(app.err.find("\nline 4: " + failure), std::string::npos) << app.err;
+  EXPECT_EQ(app.err.find("launch: " + kAddObjectToTextFailure), 0u) << app.err;
+  EXPECT_NE(app.err.find("\nline 4: " + kAddObjectToTextFailure), std::string::npos) << app.err;
 
   // The launch completed: the window is shown with the launch screen.
   const auto dumps = app.dumps();
@@ -65,8 +61,8 @@ TEST(RunFailuresEndToEnd, AScreenLoadedByATapBelongsToTheTapsRun) {
   ASSERT_EQ(app.dumps().size(), 1u) << app.out;
   const auto screens = Dump::screenIds(*app.dumps()[0]);
   EXPECT_EQ(std::find(screens.begin(), screens.end(), "VXViewController_THIRD"), screens.end());
-  EXPECT_EQ(occurrences(app.err, failure), 2u) << app.err;  // the launch's and the tap's
-  EXPECT_NE(app.err.find("\nline 1: " + failure), std::string::npos) << app.err;
+  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 2u) << app.err;  // the launch's and the tap's
+  EXPECT_NE(app.err.find("\nline 1: " + kAddObjectToTextFailure), std::string::npos) << app.err;
 }
 
 }  // namespace RunFailuresEndToEndTests

@@ -53,10 +53,6 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& vi
   return Dump::textOf(dump, view);
 }
 
-const std::string failure =
-    "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
-    "unrecognized selector sent to instance";
-
 }  // namespace
 
 TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureStopsTheRunItBelongsTo) {
@@ -103,10 +99,10 @@ TEST(UnwindThroughServicesEndToEnd, TheServicesFinishTheirOwnWorkAndTheFailureSt
   // Each failure is named once, where its run began: the launch (the first
   // request's), "tap Set", "pick", "tap Backend", "push receive", the second
   // "pick" and "mail send".
-  EXPECT_EQ(occurrences(app.err, failure), 7u) << app.err;
-  EXPECT_NE(app.err.find("launch: " + failure), std::string::npos) << app.err;
+  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 7u) << app.err;
+  EXPECT_NE(app.err.find("launch: " + kAddObjectToTextFailure), std::string::npos) << app.err;
   for (const char* line : {"line 3: ", "line 6: ", "line 10: ", "line 14: ", "line 19: ", "line 22: "})
-    EXPECT_NE(app.err.find(std::string("\n") + line + failure), std::string::npos) << line << app.err;
+    EXPECT_NE(app.err.find(std::string("\n") + line + kAddObjectToTextFailure), std::string::npos) << line << app.err;
   EXPECT_EQ(occurrences(app.err,
                         "EventActionFunctionInvocation cannot find function VXFunction_GONE: the event "
                         "action EventActionFunctionInvocation_GONE does nothing\n"),

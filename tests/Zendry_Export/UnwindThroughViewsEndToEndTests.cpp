@@ -30,10 +30,6 @@ namespace UnwindThroughViewsEndToEndTests {
 
 namespace {
 
-const std::string failure =
-    "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: "
-    "unrecognized selector sent to instance";
-
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
@@ -162,7 +158,7 @@ TEST_P(UnwindThroughViews, TheNativeWorkCompletesAndTheNextCommandWorks) {
 
   // Named where the command's run began, once for each failing run; the
   // window, once shown, stays shown.
-  EXPECT_EQ(occurrences(app.err, failure), c.failures) << app.err;
+  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), c.failures) << app.err;
   EXPECT_EQ(occurrences(app.err, "\n"), c.failures) << app.err;
   const auto window = cast<NSDictionary>(dumps[1]->objectForKey("views"));
   ASSERT_TRUE(window) << app.out;

@@ -41,10 +41,8 @@ TEST(WebLinkEndToEnd, AFailingLinkDecisionLetsThePageLoadAndIsNamedOnce) {
   EXPECT_EQ(page->objectForKey("loading"), NSNumber::numberWithBool(false));
   EXPECT_EQ(Dump::textOf(dump, "Finished"), "finished");
   // Named once, at the tap that began the run.
-  const std::string failure =
-      "uncaught exception NSInvalidArgumentException: -[NSString addObject:]: unrecognized selector sent to instance";
-  EXPECT_EQ(occurrences(app.err, failure), 1u) << app.err;
-  EXPECT_NE(app.err.find("line 1: " + failure), std::string::npos) << app.err;
+  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 1u) << app.err;
+  EXPECT_NE(app.err.find("line 1: " + kAddObjectToTextFailure), std::string::npos) << app.err;
 }
 
 }  // namespace
