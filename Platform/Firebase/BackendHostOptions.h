@@ -29,7 +29,7 @@ inline constexpr const char* ConfigOption = "--backend-config";
 inline constexpr const char* ConfigHelp =
     "  --backend-config FILE     hosted settings (mode, endpoints) replacing those\n"
     "                            of VXApplication.bundle/backend.json; read once,\n"
-    "                            at most 16 MiB";
+    "                            at most 64 MiB";
 
 /// The secrets of the `auth` command: the code and the new password of
 /// `auth reset CODE PASSWORD`.

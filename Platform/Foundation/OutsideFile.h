@@ -34,9 +34,11 @@ class OutsideFile {
   /// bounds the time a read takes (a second or two), not the memory.
   static constexpr uint64_t MaxAddressBookBytes = uint64_t{512} << 20;
   /// A text the user gives the host (a script, a routing table, settings,
-  /// standard input): held whole, or line by line as it comes, and far
-  /// above anything written by hand or by a test.
-  static constexpr uint64_t MaxHostTextBytes = uint64_t{16} << 20;
+  /// standard input): held whole, or line by line as it comes; far above
+  /// anything written by hand, and room for a script line that carries a
+  /// value past the database's 16 MB write limit, which the database then
+  /// refuses with its own reason.
+  static constexpr uint64_t MaxHostTextBytes = uint64_t{64} << 20;
 
   /// Opens `path` to read at most `maxBytes`; none, with `error` saying
   /// why, when it is not a regular file, is larger, or cannot be opened.

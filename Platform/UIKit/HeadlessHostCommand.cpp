@@ -84,10 +84,23 @@ std::string HeadlessHostCommand::description(const std::vector<Secret>& secrets)
              std::find(secret.positions.begin(), secret.positions.end(), position) != secret.positions.end();
     });
   };
-  std::string text = describedWord(name);
-  for (size_t i = 0; i < arguments.size(); ++i)
-    text += ' ' + (isSecret(i) ? std::string(SecretMark) : describedWord(arguments[i]));
-  return text;
+  // The line as typed, quotes and blanks included, so that a place in a
+  // JSON argument (LINE:COLUMN) points into the text shown; only a secret
+  // or a long word is replaced.
+  const std::string_view text = line;
+  std::string described;
+  size_t i = skipBlanks(text, 0), gap = i;
+  for (size_t word = 0; i < text.size(); ++word) {
+    const size_t end = scanWord(text, i, nullptr);
+    described += text.substr(gap, i - gap);
+    const std::string& value = word == 0 ? name : arguments[word - 1];
+    if (word > 0 && isSecret(word - 1)) described += SecretMark;
+    else if (value.size() > DescribedArgumentLimit) described += describedWord(value);
+    else described += text.substr(i, end - i);
+    gap = end;
+    i = skipBlanks(text, end);
+  }
+  return described;
 }
 
 std::string HeadlessHostCommand::restAfter(size_t words) const {

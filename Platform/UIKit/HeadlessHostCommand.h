@@ -38,9 +38,9 @@ class HeadlessHostCommand {
   static std::string describeUnparsed(std::string_view line);
 
   bool isEmpty() const { return name.empty(); }
-  /// The command with its arguments, quoted where needed, for messages:
-  /// each secret argument is shown as SecretMark, each argument longer than
-  /// DescribedArgumentLimit is cut.
+  /// The command as typed (its line without the blanks around it), for
+  /// messages: each secret argument is shown as SecretMark, each argument
+  /// longer than DescribedArgumentLimit is cut (and quoted where needed).
   std::string description(const std::vector<Secret>& secrets = {}) const;
   /// The line after the name and the first `words` arguments, as written,
   /// without the blanks around it: the last argument of a command that

@@ -5,7 +5,7 @@
 // refusal of the option, naming the file and the system's reason,
 //
 //   cannot read the script 'run.txt' given to --script: Input/output error
-//   cannot read the script from standard input: it is larger than 16 MiB
+//   cannot read the script from standard input: it is larger than 64 MiB
 //
 // A refusal is a std::invalid_argument, which the host ends with the status
 // of bad options. A file is opened once (a named pipe gives its text once)

@@ -60,12 +60,19 @@ DatabasePath pathArgument(const std::string& text) {
   return *path;
 }
 
-DatabaseValue jsonArgument(const std::string& text) {
+/// `objectOf`: the command that takes only an object, which refuses any
+/// other kind (an array too, which the database would keep as an object
+/// keyed by index).
+DatabaseValue jsonArgument(const std::string& text, const char* objectOf = nullptr) {
   // Text that is not JSON is told as every JSON text is; the database's
   // own reading then refuses what it cannot keep (nesting too deep).
   Ref<NSError> jsonError;
-  if (!NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &jsonError))
-    throw std::runtime_error(NSJSONSerialization::readingErrorMessage(text, *jsonError));
+  const id object =
+      NSJSONSerialization::JSONObjectWithData(text, NSJSONSerialization::ReadingFragmentsAllowed, &jsonError);
+  if (!object) throw std::runtime_error(NSJSONSerialization::readingErrorMessage(text, *jsonError));
+  if (objectOf && !cast<NSDictionary>(object))
+    throw std::runtime_error(std::string(objectOf) + " takes an object of paths to values, not " +
+                             NSJSONSerialization::kindName(object));
   std::string error;
   auto value = DatabaseValue::fromJSON(text, &error);
   if (!value) throw std::runtime_error(error);
@@ -183,8 +190,7 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
   } else if (verb == "update") {
     if (args.size() < 3) throw std::runtime_error("usage: backend update PATH JSON");
     auto path = pathArgument(args[1]);
-    auto value = jsonArgument(command.restAfter(2));
-    if (!value.isObject()) throw std::runtime_error("backend update takes an object of paths to values");
+    auto value = jsonArgument(command.restAfter(2), "backend update");
     Database::Updates updates;
     for (const auto& [key, child] : value.children()) updates.emplace_back(pathArgument(key), child);
     write([&](Database& d, Database::Completion c) { d.update(path, std::move(updates), std::move(c)); }, out);

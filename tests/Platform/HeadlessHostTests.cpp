@@ -815,6 +815,9 @@ TEST(HeadlessHostCommandTest, ADescriptionMasksSecretsAndCutsLongArguments) {
       {"auth reset 123456 \"pass word\"", "auth reset *** ***"},
       {"auth reset", "auth reset"},
       {"auth other 123456 word", "auth other 123456 word"},
+      // As typed: the quotes and blanks of a JSON argument stay, so that its
+      // LINE:COLUMN points into the text shown.
+      {" backend set  /a {\"v\":  \"x y\", \"w\": 1} \r", "backend set  /a {\"v\":  \"x y\", \"w\": 1}"},
       {"backend set /a " + longText, "backend set /a " + shown + "...(100 bytes)"},
       // Cut before a whole character: the 41st byte is the second of "é".
       {"x " + std::string(39, 'b') + "\u00e9" + longText, "x " + std::string(39, 'b') + "...(141 bytes)"},

@@ -295,11 +295,14 @@ TEST_F(StorageTest, InjectedFaultsAndAMissingBucketFailThroughTheCompletion) {
 
   // No bucket, and one too long to be a folder's name: no storage, and
   // every operation fails.
-  for (const std::string& bucket : {std::string(), std::string(256, 'b')}) {
+  const std::string unusable = "the project photos names no storage bucket that can be used";
+  for (const auto& [bucket, reason] :
+       {std::pair{std::string(), unusable},
+        std::pair{std::string(256, 'b'), unusable + ": its name is longer than a folder's (256 bytes, 255 at most)"}}) {
     SCOPED_TRACE(bucket.size());
     const Ref<FIRStorage> none = storage(bucket);
     EXPECT_FALSE(none->bucket());
-    EXPECT_EQ(none->unavailableReason(), "the project photos names no storage bucket that can be used");
+    EXPECT_EQ(none->unavailableReason(), reason);
     Outcome noBucket = put(none->reference()->child("a.txt"), "x");
     ASSERT_TRUE(noBucket.error);
     EXPECT_EQ(noBucket.error->code(), FIRStorage::bucketUnavailable);

@@ -287,11 +287,17 @@ TEST(BackendEndToEnd, JSONArgumentsThatAreNotJSONAreToldByLineColumnAndReason) {
       // JSON of another kind than the command takes.
       {"push receive \"x\"", "push receive needs a JSON object, not a string"},
       {"push receive [1, 2]", "push receive needs a JSON object, not an array"},
+      // An array would be kept as an object keyed by index.
+      {"backend update /x  [1]", "backend update takes an object of paths to values, not an array"},
+      {"backend update /y \"s\"", "backend update takes an object of paths to values, not a string"},
   };
   for (const Case& c : cases) {
     AppRun app = AppRun::run(folder, AppRun::fixture("backend"), std::string(c.line) + "\n");
     EXPECT_EQ(app.status, 1) << c.line;
-    EXPECT_NE(app.err.find(": " + c.message + "\n"), std::string::npos) << c.line << "\n" << app.err;
+    // The command is told as typed, so that the place points into it.
+    EXPECT_NE(app.err.find("line 1: " + std::string(c.line) + ": " + c.message + "\n"), std::string::npos)
+        << c.line << "\n"
+        << app.err;
     EXPECT_EQ(app.err.find("offset"), std::string::npos) << app.err;
   }
   fs::remove_all(folder);
@@ -652,24 +658,34 @@ TEST(BackendEndToEnd, StorageLsListsTheStoredObjectsAndDeadUploadsAreRemoved) {
   fs::remove_all(backend);
 }
 
-TEST(BackendEndToEnd, ABucketNameTooLongForAFolderLeavesTheProjectWithoutStorage) {
-  const fs::path folder = testFolder("zendry-backend-long-bucket");
-  fs::remove_all(folder);
-  const std::string bucket(300, 'b');
-  writeAppWithOptions("backend-storage", folder / "bundle",
-                      PropertyListBytes::xml({{"PROJECT_ID", "backend-demo"},
-                                              {"DATABASE_URL", "https://backend-demo.example.com"},
-                                              {"STORAGE_BUCKET", bucket},
-                                              {"API_KEY", "demo-key"}}));
-  AppRun app =
-      AppRun::run(folder / "run", folder / "bundle", "backend storage ls\nquit\n",
-                  {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", (folder / "backend").string()}});
-  EXPECT_EQ(app.signal, 0) << app.err;
-  EXPECT_EQ(app.status, 1) << app.err;  // the command failed; the run ends as any failed script does
-  EXPECT_NE(app.err.find("backend storage ls: the backend storage cannot be used: the project backend-demo names no "
-                         "storage bucket that can be used"),
-            std::string::npos)
-      << app.err;
+TEST(BackendEndToEnd, ABucketNameThatCannotBeAFolderLeavesTheProjectWithoutStorageAndSaysWhy) {
+  const fs::path folder = testFolder("zendry-backend-bad-bucket");
+  const std::string unusable =
+      "backend storage ls: the backend storage cannot be used: the project backend-demo names no storage bucket that "
+      "can be used: ";
+  const struct {
+    std::string bucket;
+    std::string rule;
+  } cases[] = {
+      {std::string(300, 'b'), "its name is longer than a folder's (300 bytes, 255 at most)"},
+      {"photos/2026", "its name 'photos/2026' holds a \"/\""},
+      {".uploads", "its name '.uploads' starts with \".\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    fs::remove_all(folder);
+    writeAppWithOptions("backend-storage", folder / "bundle",
+                        PropertyListBytes::xml({{"PROJECT_ID", "backend-demo"},
+                                                {"DATABASE_URL", "https://backend-demo.example.com"},
+                                                {"STORAGE_BUCKET", c.bucket},
+                                                {"API_KEY", "demo-key"}}));
+    AppRun app =
+        AppRun::run(folder / "run", folder / "bundle", "backend storage ls\nquit\n",
+                    {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", (folder / "backend").string()}});
+    EXPECT_EQ(app.signal, 0) << app.err;
+    EXPECT_EQ(app.status, 1) << app.err;  // the command failed; the run ends as any failed script does
+    EXPECT_NE(app.err.find(unusable + c.rule + "\n"), std::string::npos) << app.err;
+  }
   fs::remove_all(folder);
 }
 

@@ -283,8 +283,8 @@ TEST(BackendUsersEndToEnd, AFailedCommandIsNamedWithoutItsSecretsAndWithItsLongA
        "line 1: auth reset *** ***: no backend configuration"},
       {"backend-users", "auth reset " + code + " \"" + password + "\n", "line 1: auth ...: unterminated quote"},
       {"backend-users", "backend set /big {\"v\": \"" + big + "\"}\n",
-       // The host's words: "{v:", then the text and the brace.
-       "line 1: backend set /big {v: " + std::string(40, 'a') +
+       // As typed, the long word cut: the text and the brace.
+       "line 1: backend set /big {\"v\": " + std::string(40, 'a') +
            "...(52428801 bytes): Invalid write at /big: larger "
            "than 16 MB"},
   };

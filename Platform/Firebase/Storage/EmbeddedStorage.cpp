@@ -34,10 +34,11 @@ Ref<NSError> embeddedStorageErrorOf(const StorageBucket::Result& result) {
 }  // namespace
 
 EmbeddedStorage::EmbeddedStorage(FIRApp& app, std::string bucketName) : bucketName_(std::move(bucketName)) {
-  const std::optional<std::filesystem::path> folder = StorageFolder::folderOfApp(app);
+  std::string problem;
+  const std::optional<std::filesystem::path> folder = StorageFolder::folderOfApp(app, &problem);
   if (!folder) {
     unavailableReason_ = "the project " + (app.options() ? app.options()->projectID() : std::string()) +
-                         " names no storage bucket that can be used";
+                         " names no storage bucket that can be used" + (problem.empty() ? "" : ": " + problem);
   } else if (auto store = app.embeddedDatabase(&unavailableReason_)) {
     // The objects' rows live in the project's store.
     bucket_ = StorageBucket::open(*folder, store, &unavailableReason_);

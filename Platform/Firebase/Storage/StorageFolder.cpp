@@ -8,16 +8,25 @@ namespace fs = std::filesystem;
 
 namespace StorageFolder {
 
-bool isUsableBucketName(std::string_view bucket) {
-  return !bucket.empty() && bucket.size() <= MaxBucketNameBytes && bucket[0] != '.' &&
-         bucket.find('/') == std::string_view::npos && bucket.find('\0') == std::string_view::npos;
+std::string bucketNameProblem(std::string_view bucket) {
+  if (bucket.size() > MaxBucketNameBytes)
+    return "its name is longer than a folder's (" + std::to_string(bucket.size()) + " bytes, " +
+           std::to_string(MaxBucketNameBytes) + " at most)";
+  if (bucket.find('\0') != std::string_view::npos) return "its name holds a NUL byte";
+  if (bucket.find('/') != std::string_view::npos) return "its name '" + std::string(bucket) + "' holds a \"/\"";
+  if (bucket.starts_with('.')) return "its name '" + std::string(bucket) + "' starts with \".\"";
+  return "";
 }
 
-std::optional<fs::path> folderOfApp(const FIRApp& app) {
+std::optional<fs::path> folderOfApp(const FIRApp& app, std::string* problem) {
   const Ref<FIROptions>& options = app.options();
   if (!options || !Database::isValidProjectId(options->projectID())) return std::nullopt;
   const std::optional<std::string>& bucket = options->storageBucket();
-  if (!bucket || !isUsableBucketName(*bucket)) return std::nullopt;
+  if (!bucket || bucket->empty()) return std::nullopt;
+  if (std::string why = bucketNameProblem(*bucket); !why.empty()) {
+    if (problem) *problem = std::move(why);
+    return std::nullopt;
+  }
   return fs::path(FIRApp::backendDirectory()) / options->projectID() / "storage" / *bucket;
 }
 

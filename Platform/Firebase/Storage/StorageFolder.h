@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class FIRApp;
@@ -16,12 +17,17 @@ inline constexpr size_t MaxBucketNameBytes = 255;
 
 /// The folder of the app's storage bucket; none when the project id is
 /// not a valid one or the options name no bucket that can be one folder
-/// name (empty, longer than MaxBucketNameBytes, starting with "." (the
-/// uploads' temp folder is storage/.uploads), or holding "/" or NUL).
-std::optional<std::filesystem::path> folderOfApp(const FIRApp& app);
+/// name (bucketNameProblem), with that problem in `problem` when asked for
+/// (empty when no bucket is named).
+std::optional<std::filesystem::path> folderOfApp(const FIRApp& app, std::string* problem = nullptr);
 
+/// Why a bucket name cannot name one folder, the rule it breaks: longer
+/// than MaxBucketNameBytes, holding "/" or NUL, or starting with "." (the
+/// uploads' temp folder is storage/.uploads); empty when it can (or is
+/// empty, no name at all).
+std::string bucketNameProblem(std::string_view bucket);
 /// Whether a bucket name can name one folder.
-bool isUsableBucketName(std::string_view bucket);
+inline bool isUsableBucketName(std::string_view bucket) { return !bucket.empty() && bucketNameProblem(bucket).empty(); }
 
 /// Whether `file` lies inside `folder` once both are resolved (symbolic
 /// links followed, "." and ".." removed): a file reached through a link

@@ -60,7 +60,7 @@ Runs the app headless and drives it from a script, one command a line.
 
 Options:
   --script FILE             read the script from FILE (default: standard input;
-                            either at most 16 MiB)
+                            either at most 64 MiB)
   --bundle DIR              the folder holding VXApplication.bundle (default:
                             the folder of the executable)
   --data-dir DIR            where the app keeps its documents, settings and
@@ -84,7 +84,7 @@ Options:
                             (the format of /proc/net/route) instead of the
                             kernel's, and no IPv6 table: a file without a
                             default route tries the app on a machine without
-                            a network; read once, at most 16 MiB
+                            a network; read once, at most 64 MiB
   --help, -h                print this text and exit
 
 Commands (blank lines and lines starting with # are skipped):
