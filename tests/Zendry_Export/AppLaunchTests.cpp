@@ -400,15 +400,21 @@ TEST_F(AppLaunchTest, AScriptOrAnOptionsFilePastItsCapOrUnreadableIsRefused) {
       // Standard input that cannot be read: opened for writing only.
       {{}, "0>" + (folder / "written").string(), given + "the script from standard input: Bad file descriptor"},
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer reserves terabytes of shadow memory at start.
+  const std::string limit = "true";
+#else
+  // Held to 2 GiB of address space: a reader without a cap fails fast.
+  const std::string limit = "ulimit -v 2097152";
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? c.standardInput : c.arguments[1]);
-    // Held to 2 GiB of address space: a reader without a cap fails fast.
     const std::string input = c.standardInput.empty() ? "" : "\nexec " + c.standardInput;
     AppRun app = AppRun::run(folder / "run", AppRun::fixture("launch"), "dump --json\n",
                              {.scriptOnStandardInput = !c.standardInput.empty(),
                               .dataDirectory = std::nullopt,
                               .arguments = c.arguments,
-                              .wrapper = "ulimit -v 2097152" + input});
+                              .wrapper = limit + input});
     EXPECT_EQ(app.status, 2) << app.err;
     EXPECT_NE(app.err.find(c.said + " (see --help)"), std::string::npos) << c.said << "\nin:\n" << app.err;
     EXPECT_TRUE(app.dumps().empty()) << app.out;
