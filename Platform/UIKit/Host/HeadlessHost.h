@@ -50,7 +50,10 @@ class HeadlessHost {
 
   /// A whole run: reads the options (`argv`: the program, then the
   /// options), sets up, launches the delegate class and runs the script,
-  /// from --script or else `standardInput`. Answers the exit status.
+  /// from --script or else `standardInput`. Answers the exit status. The
+  /// process's standard input (std::cin) is read from its descriptor, as
+  /// a --script file is (HeadlessHostFile: within its cap, a read error
+  /// told); any other stream as it is.
   int main(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
            std::istream& standardInput);
 
