@@ -18,7 +18,7 @@
 //
 // Only platform exceptions are kept: a broken invariant ends the launch at
 // once, with nothing to finish.
-#include <exception>
+#include <optional>
 #include <utility>
 
 #include "Platform/Runtime/Errors.h"
@@ -33,17 +33,20 @@ class FirstFailure {
   template <class Work> void run(Work&& work) {
     try {
       std::forward<Work>(work)();
-    } catch (const NSException&) {
-      if (!failure_) failure_ = std::current_exception();
+    } catch (const NSException& exception) {
+      if (!failure_) failure_ = exception;
     }
   }
 
   /// Whether a piece of work failed.
-  bool failed() const { return failure_ != nullptr; }
+  bool failed() const { return failure_.has_value(); }
 
   /// Passes the first kept exception on, if any.
   void rethrow() {
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (!failure_) return;
+    NSException exception = std::move(*failure_);
+    failure_.reset();
+    throw exception;
   }
 
   /// Runs `work`, then `finish` whatever `work` did, then passes on the
@@ -56,5 +59,7 @@ class FirstFailure {
   }
 
  private:
-  std::exception_ptr failure_;
+  // Kept by value (the class has no subclasses), so that what is passed on
+  // has a type every caller's catch can see.
+  std::optional<NSException> failure_;
 };

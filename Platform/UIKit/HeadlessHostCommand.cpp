@@ -12,7 +12,7 @@ size_t skipBlanks(std::string_view line, size_t i) {
 }
 
 // Reads the word that starts at `i` (not a blank) into `word`, when given;
-// answers where it ends.
+// answers where it ends, or npos when a quote in it is not closed.
 size_t scanWord(std::string_view line, size_t i, std::string* word) {
   while (i < line.size() && !isBlank(line[i])) {
     if (line[i] != '"') {
@@ -22,7 +22,7 @@ size_t scanWord(std::string_view line, size_t i, std::string* word) {
     }
     // A quoted part, which may sit next to unquoted characters.
     for (++i;; ++i) {
-      if (i == line.size()) throw std::runtime_error("unterminated quote");
+      if (i == line.size()) return std::string_view::npos;
       if (line[i] == '"') break;
       if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
       if (word) *word += line[i];
@@ -31,6 +31,10 @@ size_t scanWord(std::string_view line, size_t i, std::string* word) {
   }
   return i;
 }
+
+// Where the word that starts at `i` ends, in a line that parsed (its
+// quotes are closed).
+size_t wordEnd(std::string_view line, size_t i) { return std::min(scanWord(line, i, nullptr), line.size()); }
 
 std::string quotedIfNeeded(std::string_view word) {
   if (!word.empty() && word.find_first_of(" \t\r\n\"\\") == std::string_view::npos) return std::string(word);
@@ -58,6 +62,7 @@ HeadlessHostCommand HeadlessHostCommand::parse(std::string_view line) {
     if (words.empty() && line[i] == '#') return {};
     std::string word;
     i = scanWord(line, i, &word);
+    if (i == std::string_view::npos) throw std::runtime_error("unterminated quote");
     words.push_back(std::move(word));
   }
   if (words.empty()) return {};
@@ -91,7 +96,7 @@ std::string HeadlessHostCommand::description(const std::vector<Secret>& secrets)
   std::string described;
   size_t i = skipBlanks(text, 0), gap = i;
   for (size_t word = 0; i < text.size(); ++word) {
-    const size_t end = scanWord(text, i, nullptr);
+    const size_t end = wordEnd(text, i);
     described += text.substr(gap, i - gap);
     const std::string& value = word == 0 ? name : arguments[word - 1];
     if (word > 0 && isSecret(word - 1)) described += SecretMark;
@@ -106,7 +111,7 @@ std::string HeadlessHostCommand::description(const std::vector<Secret>& secrets)
 std::string HeadlessHostCommand::restAfter(size_t words) const {
   const std::string_view text = line;
   size_t i = skipBlanks(text, 0);
-  for (size_t word = 0; word <= words && i < text.size(); ++word) i = skipBlanks(text, scanWord(text, i, nullptr));
+  for (size_t word = 0; word <= words && i < text.size(); ++word) i = skipBlanks(text, wordEnd(text, i));
   size_t end = text.size();
   while (end > i && isBlank(text[end - 1])) --end;
   return std::string(text.substr(i, end - i));

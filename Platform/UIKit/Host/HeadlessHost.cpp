@@ -239,8 +239,9 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
       out_ << std::flush;
       return ExitSuccess;
     }
+    fromStandardInput = !options.scriptPath && processInput;
     if (options.scriptPath) streamedScript.emplace(*options.scriptPath, "the script", "--script");
-    else if ((fromStandardInput = processInput)) streamedScript.emplace(HeadlessHostFile::standardInput());
+    else if (fromStandardInput) streamedScript.emplace(HeadlessHostFile::standardInput());
     if (streamedScript && streamedScript->isRegular()) {
       scriptText.emplace(streamedScript->rest());
       streamedScript.reset();
@@ -259,15 +260,13 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     return ExitFailure;
   }
   if (scriptText) return runScript(*scriptText);
-  if (streamedScript) {
-    StreamedScript text(*streamedScript);
-    std::istream script(&text);
-    script.exceptions(std::ios::badbit);
-    const bool atTerminal = fromStandardInput && isatty(STDIN_FILENO);
-    if (atTerminal) out_ << greeting() << "\n";
-    return runScript(script, atTerminal);
-  }
-  return runScript(standardInput);
+  if (!streamedScript) return runScript(standardInput);
+  StreamedScript text(*streamedScript);
+  std::istream script(&text);
+  script.exceptions(std::ios::badbit);
+  const bool atTerminal = fromStandardInput && isatty(STDIN_FILENO);
+  if (atTerminal) out_ << greeting() << "\n";
+  return runScript(script, atTerminal);
 }
 
 void HeadlessHost::configure(const HeadlessHostOptions& options) {
