@@ -239,25 +239,25 @@ void UICollectionView::dropVisibleCells() {
 Ref<UICollectionViewCell> UICollectionView::cellFromDataSource(Item item, FirstFailure& failure) {
   dequeued_ = nullptr;
   id cell;
-  FirstFailure call;
-  call.run([&] {
+  bool answered = false;
+  failure.run([&] {
     cell = objc::send<id>(dataSource(), "collectionView:cellForItemAtIndexPath:", selfRef(), indexPathOf(item));
+    answered = true;
   });
   // A data source whose code failed after it dequeued the item's cell (the
   // cell's own set-up, the item's value shown in it) gives the item that cell.
-  if (call.failed()) cell = std::exchange(dequeued_, nullptr);
+  if (!answered) cell = dequeued_;
   dequeued_ = nullptr;
   auto collectionCell = cast<UICollectionViewCell>(cell);
-  if (!call.failed() && (!collectionCell || !reuseIdentifiers_.contains(collectionCell.get()))) {
+  if (answered && (!collectionCell || !reuseIdentifiers_.contains(collectionCell.get()))) {
     collectionCell = nullptr;
-    call.run([&] {
+    failure.run([&] {
       throw NSException(NSException::InternalInconsistency,
                         "the cell returned from -collectionView:cellForItemAtIndexPath: for item " +
                             std::to_string(item.item) + " of section " + std::to_string(item.section) +
                             " was not retrieved by calling -dequeueReusableCellWithReuseIdentifier:forIndexPath:");
     });
   }
-  failure.run([&] { call.rethrow(); });
   return collectionCell;
 }
 

@@ -438,21 +438,22 @@ void UITableView::dropVisibleCells() {
 Ref<UITableViewCell> UITableView::cellFromDataSource(Row row, FirstFailure& failure) {
   dequeued_ = nullptr;
   id cell;
-  FirstFailure call;
-  call.run(
-      [&] { cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row)); });
+  bool answered = false;
+  failure.run([&] {
+    cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row));
+    answered = true;
+  });
   // A data source whose code failed after it dequeued the row's cell (the
   // cell's own set-up, the row's value shown in it) gives the row that cell.
-  if (call.failed()) cell = std::exchange(dequeued_, nullptr);
+  if (!answered) cell = dequeued_;
   dequeued_ = nullptr;
   auto tableCell = cast<UITableViewCell>(cell);
-  if (!tableCell && !call.failed())
-    call.run([&] {
+  if (!tableCell && answered)
+    failure.run([&] {
       throw NSException(NSException::InternalInconsistency,
                         "UITableView failed to obtain a cell from its dataSource for row " + std::to_string(row.row) +
                             " of section " + std::to_string(row.section));
     });
-  failure.run([&] { call.rethrow(); });
   return tableCell;
 }
 

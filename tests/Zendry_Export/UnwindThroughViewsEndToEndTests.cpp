@@ -30,12 +30,6 @@ namespace UnwindThroughViewsEndToEndTests {
 
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 using Texts = std::vector<std::string>;
 
 struct Case {

@@ -15,14 +15,6 @@
 
 namespace WebLinkEndToEndTests {
 
-namespace {
-
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 TEST(WebLinkEndToEnd, AFailingLinkDecisionLetsThePageLoadAndIsNamedOnce) {
   AppRun app = AppRun::run(testFolder("zendry-weblink"), AppRun::fixture("weblink"), "tap Load\ndump --json\n");
   ASSERT_EQ(app.status, 0) << app.err;
@@ -44,7 +36,5 @@ TEST(WebLinkEndToEnd, AFailingLinkDecisionLetsThePageLoadAndIsNamedOnce) {
   EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 1u) << app.err;
   EXPECT_NE(app.err.find("line 1: " + kAddObjectToTextFailure), std::string::npos) << app.err;
 }
-
-}  // namespace
 
 }  // namespace WebLinkEndToEndTests
