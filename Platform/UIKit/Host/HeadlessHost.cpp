@@ -37,6 +37,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
@@ -345,6 +346,7 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
     err_ << "error: no application delegate class named " << quoted(std::string(delegateClassName)) << "\n";
     return false;
   }
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::launch, {});
   try {
     delegate_ = delegateClass->createInstance();
     if (Messages::responds(delegate_, "init")) {
@@ -398,6 +400,7 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
       try {
         command = HeadlessHostCommand::parse(line);
         if (command.isEmpty()) continue;
+        const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::hostCommand, line);
         bool goOn = true;
         deliver([&] { goOn = perform(command); });
         drain();
@@ -540,6 +543,7 @@ Ref<UIWindow> HeadlessHost::window() const {
 }
 
 void HeadlessHost::drain() {
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::mainQueue, {});
   for (;;) {
     try {
       RunLoop::main().runUntilIdle();
@@ -592,6 +596,7 @@ bool HeadlessHost::terminate() {
   if (!launched_ || terminated_) return true;
   terminated_ = true;
   context_ = "termination";
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::termination, {});
   try {
     // As on the platform: still active while told it resigns, in the
     // background once told it entered it.

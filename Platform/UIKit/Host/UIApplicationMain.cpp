@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Runtime/EndingSignals.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/Host/HeadlessHost.h"
 
 int UIApplicationMain(int argc, char* argv[], std::string_view principalClassName, std::string_view delegateClassName) {
@@ -16,6 +17,7 @@ int UIApplicationMain(int argc, char* argv[], std::string_view principalClassNam
   // cannot end themselves, which it ends (docs/platform.md, "Signals").
   EndingSignals::handle();
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  FailureInjection::configureFromEnvironment();
   const std::vector<std::string> arguments(argv, argv + argc);
   HeadlessHost host(std::cout, std::cerr);
   return host.main(arguments, principalClassName, delegateClassName, std::cin);
