@@ -22,7 +22,8 @@ thread_local std::vector<Place> places;
 std::string describe(const Place& place) {
   switch (place.kind) {
     case Place::Kind::message: {
-      if (const auto* cls = dynamic_cast<const ObjCClass*>(place.receiver)) return "+[" + cls->name() + " " + place.name + "]";
+      if (const auto* cls = dynamic_cast<const ObjCClass*>(place.receiver))
+        return "+[" + cls->name() + " " + place.name + "]";
       return "-[" + (place.receiver ? place.receiver->className() : std::string("?")) + " " + place.name + "]";
     }
     case Place::Kind::block: return "a block passed to " + place.name;
@@ -47,8 +48,7 @@ std::string starter(size_t skipped = 0) {
 }
 
 [[noreturn]] void inject(unsigned long part, const char* when, size_t skipped) {
-  std::fprintf(stderr, "failure injection: part %lu fails %s; started by %s\n", part, when,
-               starter(skipped).c_str());
+  std::fprintf(stderr, "failure injection: part %lu fails %s; started by %s\n", part, when, starter(skipped).c_str());
   std::fflush(stderr);
   throw NSException(kExceptionName, "the injected failure of part " + std::to_string(part));
 }
@@ -62,7 +62,8 @@ bool detail::push(Place::Kind kind, std::string_view name, const NSObject* recei
   } catch (...) { return false; }
 }
 
-bool detail::pushMessage(const NSObject* receiver, std::string_view selector, std::span<const Slot> arguments) noexcept {
+bool detail::pushMessage(const NSObject* receiver, std::string_view selector,
+                         std::span<const Slot> arguments) noexcept {
   if (!push(Place::Kind::message, selector, receiver)) return false;
   for (const Slot& argument : arguments) {
     if (!argument.isObject()) continue;

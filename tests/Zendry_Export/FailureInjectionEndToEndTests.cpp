@@ -57,20 +57,20 @@ namespace fs = std::filesystem;
 /// Where a part's own answer decides what the user sees: a failed answer
 /// takes the default, so these differ from the clean run by design.
 const char* const kAnswers[] = {
-    "numberOfSectionsInTableView:",          // no sections
-    "tableView:numberOfRowsInSection:",      // no rows
-    "tableView:heightForRowAtIndexPath:",    // the table's row height
-    "tableView:cellForRowAtIndexPath:",      // a plain cell
-    "numberOfSectionsInCollectionView:",     // no sections
-    "collectionView:numberOfItemsInSection:",  // no items
-    "collectionView:cellForItemAtIndexPath:",  // a plain cell
-    "collectionView:layout:sizeForItemAtIndexPath:",  // the layout's item size
-    "numberOfComponentsInPickerView:",       // no wheels
-    "pickerView:numberOfRowsInComponent:",   // no rows
-    "pickerView:titleForRow:forComponent:",  // no title
+    "numberOfSectionsInTableView:",                                // no sections
+    "tableView:numberOfRowsInSection:",                            // no rows
+    "tableView:heightForRowAtIndexPath:",                          // the table's row height
+    "tableView:cellForRowAtIndexPath:",                            // a plain cell
+    "numberOfSectionsInCollectionView:",                           // no sections
+    "collectionView:numberOfItemsInSection:",                      // no items
+    "collectionView:cellForItemAtIndexPath:",                      // a plain cell
+    "collectionView:layout:sizeForItemAtIndexPath:",               // the layout's item size
+    "numberOfComponentsInPickerView:",                             // no wheels
+    "pickerView:numberOfRowsInComponent:",                         // no rows
+    "pickerView:titleForRow:forComponent:",                        // no title
     "textField:shouldChangeCharactersInRange:replacementString:",  // the change is made
-    "webview:handleOpenOfUrl:",              // the link opens
-    "mapView:viewForAnnotation:",            // the standard pin
+    "webview:handleOpenOfUrl:",                                    // the link opens
+    "mapView:viewForAnnotation:",                                  // the standard pin
 };
 
 struct Journey {
@@ -192,7 +192,8 @@ Seen seenIn(const rapidjson::Document& dump) {
     for (const auto& screen : dump["screens"].GetArray())
       seen.screens.push_back(screen.HasMember("uniqueId") && screen["uniqueId"].IsString()
                                  ? screen["uniqueId"].GetString()
-                                 : screen.HasMember("class") ? json(screen["class"]) : "?");
+                             : screen.HasMember("class") ? json(screen["class"])
+                                                         : "?");
   for (const auto& member : dump.GetObject()) {
     const std::string key = member.name.GetString();
     if (key == "alerts" || key == "shareSheets" || key.find("icker") != std::string::npos ||
@@ -256,8 +257,7 @@ std::vector<pid_t> livingChildren() {
 /// two seconds, answering how many were.
 size_t endLeftovers() {
   const auto reap = [] {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {}
   };
   for (int i = 0; i < 200; ++i) {
     reap();
@@ -293,9 +293,12 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   if (!refused && run.dumpLines != clean.dumpLines)
     found.push_back(std::to_string(run.dumpLines) + " dumps, not " + std::to_string(clean.dumpLines));
   if (refused && run.dumpLines > clean.dumpLines) found.push_back("more dumps than the clean run");
-  // c. Named once.
+  // c. Named once, where it was raised: a part that fails by itself
+  // before its end never reaches the failure injected after it.
   const size_t named = occurrences(err, "uncaught exception VXInjectedFailure");
-  if (named != 1) found.push_back("the injected failure is named " + std::to_string(named) + " times");
+  const bool raised = err.find("failure injection: part ") != std::string::npos;
+  if (raised ? named != 1 : form == "before")
+    found.push_back("the injected failure is named " + std::to_string(named) + " times");
   // d. Each cell shows its own row's element.
   std::map<std::pair<std::string, std::string>, std::string> cleanCells;
   for (const Seen& seen : clean.seen) cleanCells.insert(seen.cells.begin(), seen.cells.end());
@@ -382,11 +385,10 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
       const fs::path runFolder = folder.path / (c.form + "-" + std::to_string(c.part));
       const Journey own = readJourney(GetParam(), runFolder / "data");
       const InjectedRun run = runJourney(own, runFolder, name);
-      for (const std::string& problem : problems(clean, run, c.form, places[c.part - 1]))
-        report[i] += "\n  " + problem;
+      for (const std::string& problem : problems(clean, run, c.form, places[c.part - 1])) report[i] += "\n  " + problem;
       if (!report[i].empty())
-        report[i] = name + " (started by " + places[c.part - 1] + ")" + report[i] + "\n  stderr: " +
-                    run.app.err.substr(0, 2000);
+        report[i] = name + " (started by " + places[c.part - 1] + ")" + report[i] +
+                    "\n  stderr: " + run.app.err.substr(0, 2000);
       std::error_code ignored;
       fs::remove_all(runFolder, ignored);
     }
@@ -405,17 +407,16 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
   RecordProperty("parts", static_cast<int>(places.size()));
   RecordProperty("places", static_cast<int>(distinct.size()));
   RecordProperty("runs", static_cast<int>(cases.size()));
-  std::cout << "[ injection ] " << GetParam() << ": " << places.size() << " parts, " << distinct.size()
-            << " places, " << cases.size() << " runs\n";
+  std::cout << "[ injection ] " << GetParam() << ": " << places.size() << " parts, " << distinct.size() << " places, "
+            << cases.size() << " runs\n";
   for (const std::string& entry : report) EXPECT_TRUE(entry.empty()) << entry;
 }
 
-INSTANTIATE_TEST_SUITE_P(Apps, FailureInjection, ::testing::ValuesIn(journeyNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::ranges::replace(name, '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Apps, FailureInjection, ::testing::ValuesIn(journeyNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::ranges::replace(name, '-', '_');
+  return name;
+});
 
 }  // namespace
 
