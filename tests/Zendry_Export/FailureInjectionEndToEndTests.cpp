@@ -39,6 +39,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,6 +73,9 @@ const char* const kAnswers[] = {
     "webview:handleOpenOfUrl:",                                    // the link opens
     "mapView:viewForAnnotation:",                                  // the standard pin
 };
+
+/// An object id made at random: the class's name, "_", 32 hex digits.
+const std::regex kObjectId("_[0-9A-F]{32}\\b");
 
 struct Journey {
   std::string name;
@@ -225,9 +229,9 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   InjectedRun run;
   run.app = AppRun::run(folder, journey.delivered ? std::nullopt : std::optional(AppRun::fixture(journey.name)),
                         journey.script, options);
-  // What names the run's own folder (a shared file's path) is the same in
-  // every run.
-  run.app.out = replaced(run.app.out, folder.string(), "RUN");
+  // What names the run's own folder (a shared file's path), and the ids
+  // made at random for objects as the app starts, are the same in every run.
+  run.app.out = std::regex_replace(replaced(run.app.out, folder.string(), "RUN"), kObjectId, "_ID");
   std::istringstream lines(run.app.out);
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with('{')) continue;
@@ -299,15 +303,18 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   const bool raised = err.find("failure injection: part ") != std::string::npos;
   if (raised ? named != 1 : form == "before")
     found.push_back("the injected failure is named " + std::to_string(named) + " times");
-  // d. Each cell shows its own row's element.
-  std::map<std::pair<std::string, std::string>, std::string> cleanCells;
-  for (const Seen& seen : clean.seen) cleanCells.insert(seen.cells.begin(), seen.cells.end());
+  // d. Each cell shows its own row's element: never texts that the clean
+  // run showed only in other rows of that list (a list's rows may change
+  // as the journey goes on: any of a row's clean texts is its own).
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> cleanCells;
+  for (const Seen& seen : clean.seen)
+    for (const auto& [where, texts] : seen.cells) cleanCells[where].insert(texts);
   for (size_t i = 0; i < run.seen.size(); ++i) {
     for (const auto& [where, texts] : run.seen[i].cells) {
       const auto own = cleanCells.find(where);
-      if (texts.empty() || (own != cleanCells.end() && own->second == texts)) continue;
+      if (texts.empty() || (own != cleanCells.end() && own->second.contains(texts))) continue;
       for (const auto& [other, otherTexts] : cleanCells)
-        if (other.first == where.first && other != where && otherTexts == texts) {
+        if (other.first == where.first && other != where && otherTexts.contains(texts)) {
           found.push_back("dump " + std::to_string(i + 1) + ": the cell at " + where.second + " of " + where.first +
                           " shows the element of " + other.second);
           break;
