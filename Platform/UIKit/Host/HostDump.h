@@ -4,6 +4,8 @@
 //
 // The snapshot is one dictionary, in a fixed key order:
 //   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
+//              and the screen on top, the one the window shows, last (see
+//              HeadlessHostScreens.h)
 //   "alerts": [{"title", "message", "actions": [titles]}]
 //   "shareSheets": [{"items": [text of each item]}]
 //   "openedURLs": [text of each URL the app asked to open]
