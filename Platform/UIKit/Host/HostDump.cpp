@@ -243,7 +243,7 @@ id valueOf(const id& view, const Ref<NSString>& shown) {
 }
 
 /// What an image view, a web view or a map shows.
-void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
+void addContentFields(const Dictionary& entry, const Ref<UIView>& view, FirstFailure& failure) {
   if (auto imageView = cast<UIImageView>(view); imageView && imageView->image()) {
     auto image = NSMutableDictionary::dictionary();
     const CGSize size = imageView->image()->size();
@@ -261,9 +261,14 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
     entry->setObject(NSArray::arrayWithObjects({number(region.center.latitude), number(region.center.longitude),
                                                 number(region.span.latitudeDelta), number(region.span.longitudeDelta)}),
                      "region");
+    // A title the app's code fails to give shows as none; the other
+    // annotations and views are read all the same.
     auto titles = NSMutableArray::array();
-    for (const auto& title : map->annotationTitles())
+    for (size_t i = 0; i < map->annotations().size(); ++i) {
+      std::optional<std::string> title;
+      failure.run([&] { title = map->annotationTitleAt(i); });
       titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
+    }
     entry->setObject(titles, "annotations");
     // How each annotation shows: "pin", "view" (with its image's size) or
     // the map's "standard" view, and whether a tap shows a callout.
@@ -327,7 +332,7 @@ Dictionary viewEntry(const Ref<UIView>& view, FirstFailure& failure) {
     entry->setObject(NSArray::arrayWithObjects({number(offset.x), number(offset.y)}), "contentOffset");
     entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
   }
-  addContentFields(entry, view);
+  addContentFields(entry, view, failure);
   if (Ref<NSIndexPath> indexPath = indexPathInList(view))
     entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
                                                 NSNumber::numberWithInteger(indexPath->row())}),
