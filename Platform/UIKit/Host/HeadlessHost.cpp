@@ -816,15 +816,18 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
                                std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
+  // A person taps what shows: the row comes into view first, and is tapped
+  // whatever the app's code does as the list lays out the rows it brings.
   if (auto table = cast<UITableView>(list)) {
-    // A person taps what shows: the row comes into view first.
-    table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone);
-    table->tapRowAsUser(cast<NSIndexPath>(indexPath));
+    FirstFailure::then(
+        [&] { table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone); },
+        [&] { table->tapRowAsUser(cast<NSIndexPath>(indexPath)); });
     return;
   }
   if (auto grid = cast<UICollectionView>(list)) {
-    grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone);
-    grid->tapItemAsUser(cast<NSIndexPath>(indexPath));
+    FirstFailure::then(
+        [&] { grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone); },
+        [&] { grid->tapItemAsUser(cast<NSIndexPath>(indexPath)); });
     return;
   }
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
