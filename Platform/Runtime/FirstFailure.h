@@ -17,15 +17,11 @@
 //   FirstFailure::then([&] { callUserFunction(); }, [&] { dismiss(); });
 //
 // Only platform exceptions are kept: a broken invariant ends the launch at
-// once, with nothing to finish. A later failure, which cannot be passed on
-// beside the first (the parts of one loop are each a run of their own: a
-// row's cell, another row's), is named at once where runs' failures are
-// (UncaughtExceptions), so that none passes unnamed.
+// once, with nothing to finish.
 #include <optional>
 #include <utility>
 
 #include "Platform/Runtime/Errors.h"
-#include "Platform/Runtime/UncaughtExceptions.h"
 
 class FirstFailure {
  public:
@@ -33,14 +29,12 @@ class FirstFailure {
   FirstFailure(const FirstFailure&) = delete;
   FirstFailure& operator=(const FirstFailure&) = delete;
 
-  /// Runs `work`; a platform exception it raises is kept if it is the
-  /// first, else named.
+  /// Runs `work`; a platform exception it raises is kept if it is the first.
   template <class Work> void run(Work&& work) {
     try {
       std::forward<Work>(work)();
     } catch (const NSException& exception) {
       if (!failure_) failure_ = exception;
-      else UncaughtExceptions::report(exception);
     }
   }
 

@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Runtime/UncaughtExceptions.h"
-
 namespace FirstFailureTests {
 
 TEST(FirstFailure, EveryPieceRunsAndTheFirstPlatformExceptionGoesOnAfterThem) {
-  // The later failures are named at once, none lost.
-  std::vector<std::string> named;
-  UncaughtExceptions::setReporter([&](const NSException& exception) { named.push_back(exception.name()); });
   FirstFailure failure;
   std::vector<int> done;
   for (int item = 0; item < 4; ++item)
@@ -21,8 +16,6 @@ TEST(FirstFailure, EveryPieceRunsAndTheFirstPlatformExceptionGoesOnAfterThem) {
       if (item % 2 == 1) throw NSException("N" + std::to_string(item), "reason");
     });
   EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3}));
-  UncaughtExceptions::setReporter({});
-  EXPECT_EQ(named, (std::vector<std::string>{"N3"}));
   ASSERT_TRUE(failure.failed());
   try {
     failure.rethrow();

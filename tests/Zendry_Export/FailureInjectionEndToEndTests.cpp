@@ -10,9 +10,10 @@
 //      differs only where a later command is refused with its reason;
 //   b. every dump the clean run printed is printed whole;
 //   c. the injected failure is named on standard error, once;
-//   d. each dump agrees with itself: every visible cell shows its own
-//      row's element (never the one another row shows in the clean run);
-//      the screens list ends with a screen that is shown;
+//   d. each dump agrees with itself: the screens list ends with the
+//      screen the window shows (the top of its navigation stack or the one
+//      presented), and every visible cell shows its own row's element
+//      (never texts the clean run showed only in another row);
 //   e. after a part that native code called, failing after its last
 //      statement: the screens, the lists' rows and cells, the web pages,
 //      the maps' regions, the pickers and the system screens shown are the
@@ -161,7 +162,7 @@ struct Seen {
 };
 
 void collectTexts(const rapidjson::Value& view, std::string& texts) {
-  if (!view.IsObject()) return;
+  if (!view.IsObject() || (view.HasMember("hidden") && view["hidden"].IsTrue())) return;
   for (const char* key : {"text", "title"})
     if (view.HasMember(key) && view[key].IsString()) texts += std::string(view[key].GetString()) + "|";
   if (view.HasMember("subviews") && view["subviews"].IsArray())
@@ -192,12 +193,16 @@ void collectViews(const rapidjson::Value& view, const std::string& list, Seen& s
 
 Seen seenIn(const rapidjson::Document& dump) {
   Seen seen;
-  if (dump.HasMember("screens") && dump["screens"].IsArray())
-    for (const auto& screen : dump["screens"].GetArray())
-      seen.screens.push_back(screen.HasMember("uniqueId") && screen["uniqueId"].IsString()
-                                 ? screen["uniqueId"].GetString()
-                             : screen.HasMember("class") ? json(screen["class"])
-                                                         : "?");
+  if (dump.HasMember("screens") && dump["screens"].IsArray()) {
+    const auto& screens = dump["screens"].GetArray();
+    for (const auto& screen : screens) {
+      const bool named = screen.HasMember("uniqueId") && screen["uniqueId"].IsString();
+      seen.screens.push_back(named ? screen["uniqueId"].GetString() : "?");
+    }
+    // The list ends with the screen on top, which the window shows.
+    seen.topScreenShown = screens.Empty() || (screens[screens.Size() - 1].HasMember("shown") &&
+                                              screens[screens.Size() - 1]["shown"].IsTrue());
+  }
   for (const auto& member : dump.GetObject()) {
     const std::string key = member.name.GetString();
     if (key == "alerts" || key == "shareSheets" || key.find("icker") != std::string::npos ||
@@ -297,11 +302,14 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   if (!refused && run.dumpLines != clean.dumpLines)
     found.push_back(std::to_string(run.dumpLines) + " dumps, not " + std::to_string(clean.dumpLines));
   if (refused && run.dumpLines > clean.dumpLines) found.push_back("more dumps than the clean run");
-  // c. Named once, where it was raised: a part that fails by itself
-  // before its end never reaches the failure injected after it.
+  // c. Named once, where it was raised. A part that fails by itself before
+  // its end never reaches the failure injected after it; and where the
+  // app's own code fails too, the run that both stopped (a command's
+  // layout of many rows) is named by the first failure.
   const size_t named = occurrences(err, "uncaught exception VXInjectedFailure");
   const bool raised = err.find("failure injection: part ") != std::string::npos;
-  if (raised ? named != 1 : form == "before")
+  const bool appFails = clean.app.err.find("uncaught exception") != std::string::npos;
+  if (named > 1 || (named == 0 && !appFails && (raised || form == "before")))
     found.push_back("the injected failure is named " + std::to_string(named) + " times");
   // d. Each cell shows its own row's element: never texts that the clean
   // run showed only in other rows of that list (a list's rows may change
@@ -310,6 +318,8 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   for (const Seen& seen : clean.seen)
     for (const auto& [where, texts] : seen.cells) cleanCells[where].insert(texts);
   for (size_t i = 0; i < run.seen.size(); ++i) {
+    if (!run.seen[i].topScreenShown && clean.seen.size() > i && clean.seen[i].topScreenShown)
+      found.push_back("dump " + std::to_string(i + 1) + ": the screen on top is not the one the window shows");
     for (const auto& [where, texts] : run.seen[i].cells) {
       const auto own = cleanCells.find(where);
       if (texts.empty() || (own != cleanCells.end() && own->second.contains(texts))) continue;

@@ -84,11 +84,23 @@ std::string textForm(const id& object) {
   return object ? object->description() : "";
 }
 
-Dictionary screenEntry(const UIViewController& controller) {
+/// Whether the window shows the controller's view: loaded, in the window,
+/// and neither it nor a view above it hidden.
+bool isShown(UIViewController& controller, const UIWindow* window) {
+  if (!window || !controller.isViewLoaded()) return false;
+  for (Ref<UIView> view = controller.view(); view; view = view->superview()) {
+    if (view->isHidden()) return false;
+    if (view.get() == window) return true;
+  }
+  return false;
+}
+
+Dictionary screenEntry(UIViewController& controller, const UIWindow* window) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(string(controller.className()), "class");
   setModel(entry, controller.modelObject(), false);
   if (!controller.title().empty()) entry->setObject(string(controller.title()), "title");
+  entry->setObject(NSNumber::numberWithBool(isShown(controller, window)), "shown");
   return entry;
 }
 
@@ -441,7 +453,7 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
 Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window, FirstFailure& failure) {
   const HeadlessHostScreens chain(window);
   auto screens = NSMutableArray::array();
-  for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen));
+  for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen, window.get()));
   auto alerts = NSMutableArray::array();
   for (const auto& alert : chain.alerts()) alerts->addObject(alertEntry(*alert));
   auto shareSheets = NSMutableArray::array();

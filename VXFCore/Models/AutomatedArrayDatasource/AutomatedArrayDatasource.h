@@ -52,7 +52,14 @@ class AutomatedArrayDatasource : public NSObject {
       if (!model) return;
       failure.run([&] { host.setVxCell(model); });
     }
-    failure.run([&] { showElement(*host.vxCell(), index); });
+    // A cell whose element could not be shown shows nothing: never the
+    // element a reused cell showed for another row.
+    bool shown = false;
+    failure.run([&] {
+      showElement(*host.vxCell(), index);
+      shown = true;
+    });
+    host.contentView()->setHidden(!shown);
   }
 
  private:
