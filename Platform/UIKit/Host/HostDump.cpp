@@ -22,6 +22,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/PrintableText.h"
 #include "Platform/Foundation/QuotedText.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
@@ -625,5 +626,7 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);
   else out += "  (no key window)\n";
-  return out;
+  // The app's texts (a contact's name, a title) may hold control
+  // characters: shown escaped, as the JSON form shows them.
+  return PrintableText::escaped(std::move(out), PrintableText::LineFeeds::kept);
 }

@@ -63,6 +63,7 @@ class HostDump {
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window, FirstFailure& failure);
   /// The snapshot as compact JSON on one line.
   static std::string json(const Ref<NSDictionary>& snapshot);
-  /// The snapshot as indented text for people.
+  /// The snapshot as indented text for people, control characters of its
+  /// texts escaped (PrintableText).
   static std::string text(const Ref<NSDictionary>& snapshot);
 };
