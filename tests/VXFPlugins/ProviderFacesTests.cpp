@@ -142,7 +142,7 @@ TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
 TEST(ProviderFaces, ClassesOfClassMethodsOnlyMakeAnInstanceThatHoldsNothing) {
   // Their plain init makes an instance, so a call that leaves out a
   // required argument of the class runs with one.
-  for (const char* name : {"VXFPlugins.VPLContacts", "VPLQRCodeReader"}) {
+  for (const char* name : {"VXFPlugins.VPLContacts", "VPLQRCodeReader", "VXFPlugins.VPLWeatherIconsPlugin"}) {
     SCOPED_TRACE(name);
     ObjCClass* cls = objc::classNamed(name);
     ASSERT_TRUE(cls);
