@@ -123,9 +123,14 @@ void VXFunctionInvocation::run(Ref<VXFunction>& running) {
   // Taken once: statements added to the function while it runs do not run.
   const VXFunction::Invocations body = running->invocationsArray();
   for (const Ref<VXInvocation>& statement : body) {
+    // The statement lets go of the frame whatever it did: a frame kept by a
+    // failed statement of a function its own object holds would keep both.
+    struct LetsGo {
+      VXInvocation& statement;
+      ~LetsGo() { statement.setEvaluatedParentFunctionInvocationParameters(nullptr); }
+    } letsGo{*statement};
     statement->setEvaluatedParentFunctionInvocationParameters(frame);
     statement->invoke();
-    statement->setEvaluatedParentFunctionInvocationParameters(nullptr);
   }
 }
 
