@@ -61,18 +61,26 @@ void MKMapView::addAnnotation(id annotation) {
                  annotation ? annotation->className().c_str() : "none");
     return;
   }
-  annotations_.push_back(annotation);
-  annotationViews_.emplace_back();
   id observer = delegate();
+  if (annotation == observer) annotations_.push_back({nullptr, annotation});
+  else annotations_.push_back({annotation, {}});
+  annotationViews_.emplace_back();
   if (observer && observer->respondsToSelector("mapView:viewForAnnotation:"))
     annotationViews_.back() =
         objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation);
 }
 
 std::optional<std::string> MKMapView::annotationTitleAt(size_t index) const {
-  const id& annotation = annotations_.at(index);
-  if (!annotation->respondsToSelector("title")) return std::nullopt;
+  const id annotation = annotations_.at(index).get();
+  if (!annotation || !annotation->respondsToSelector("title")) return std::nullopt;
   return dynamic_cast<const MKAnnotation&>(*annotation).annotationTitle();
+}
+
+std::vector<id> MKMapView::annotations() const {
+  std::vector<id> annotations;
+  annotations.reserve(annotations_.size());
+  for (const Annotation& annotation : annotations_) annotations.push_back(annotation.get());
+  return annotations;
 }
 
 std::vector<std::optional<std::string>> MKMapView::annotationTitles() const {

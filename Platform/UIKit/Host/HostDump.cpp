@@ -276,8 +276,9 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view, FirstFai
                      "region");
     // A title the app's code fails to give shows as none; the other
     // annotations and views are read all the same.
+    const size_t annotations = map->annotations().size();
     auto titles = NSMutableArray::array();
-    for (size_t i = 0; i < map->annotations().size(); ++i) {
+    for (size_t i = 0; i < annotations; ++i) {
       std::optional<std::string> title;
       failure.run([&] { title = map->annotationTitleAt(i); });
       titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
@@ -286,7 +287,7 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view, FirstFai
     // How each annotation shows: "pin", "view" (with its image's size) or
     // the map's "standard" view, and whether a tap shows a callout.
     auto views = NSMutableArray::array();
-    for (size_t i = 0; i < map->annotations().size(); ++i) {
+    for (size_t i = 0; i < annotations; ++i) {
       auto shown = NSMutableDictionary::dictionary();
       Ref<MKAnnotationView> view = map->viewForAnnotationAt(i);
       shown->setObject(string(!view ? "standard" : cast<MKPinAnnotationView>(view) ? "pin" : "view"), "kind");
