@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITabBarItem.h"
@@ -51,11 +52,10 @@ Ref<VXTabBarItem> VXTabBarItem::itemWithJSONDictionary(const Ref<NSDictionary>& 
 }
 
 Ref<VXViewController> VXTabBarItem::inittedViewController() {
-  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
-  if (application->isRunning() && !presentInModal_) return storedInittedViewController();
-  auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
-  placeholder->viewController()->setTabBarItem(makeTabBarItem());
-  return placeholder;
+  FirstFailure failure;
+  Ref<VXViewController> screen = inittedViewController(failure);
+  failure.rethrow();
+  return screen;
 }
 
 Ref<VXViewController> VXTabBarItem::viewControllerToPresentInModal() {
@@ -65,6 +65,21 @@ Ref<VXViewController> VXTabBarItem::viewControllerToPresentInModal() {
 }
 
 Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
+  FirstFailure failure;
+  Ref<VXViewController> screen = storedInittedViewController(failure);
+  failure.rethrow();
+  return screen;
+}
+
+Ref<VXViewController> VXTabBarItem::inittedViewController(FirstFailure& failure) {
+  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
+  if (application->isRunning() && !presentInModal_) return storedInittedViewController(failure);
+  auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
+  placeholder->viewController()->setTabBarItem(makeTabBarItem());
+  return placeholder;
+}
+
+Ref<VXViewController> VXTabBarItem::storedInittedViewController(FirstFailure& failure) {
   if (inittedViewController_) return *inittedViewController_;
   inittedViewController_ = Ref<VXViewController>();
   if (!viewControllerUniqueId_) {
@@ -78,7 +93,8 @@ Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
     VXFLog::log()->warning("Couldn't unarchive vc with " + *viewControllerUniqueId_);
     return nullptr;
   }
-  if (initNavigationController_) screen = VXNavigationController::navigationControllerWithRootViewController(screen);
+  if (initNavigationController_)
+    screen = VXNavigationController::navigationControllerWithRootViewController(screen, failure);
   inittedController_ = screen->viewController();
   inittedController_->setTabBarItem(makeTabBarItem());
   inittedViewController_ = screen;

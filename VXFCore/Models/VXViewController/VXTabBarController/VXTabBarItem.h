@@ -26,6 +26,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
+class FirstFailure;
 class UIColor;
 class UIFont;
 class UIImage;
@@ -87,7 +88,13 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   /// The real screen, built on first use and kept: the archived screen
   /// (wrapped in a navigation screen when asked) carrying this item's
   /// UITabBarItem; none without a screen id or when the archive lacks it.
+  /// Wrapping loads the screen; a load that fails still leaves the real
+  /// screen built and kept, then the failure goes on.
   Ref<VXViewController> storedInittedViewController();
+  // The same for a caller that shows the screen whatever its load did: a
+  // failure of the load is kept in `failure`.
+  Ref<VXViewController> inittedViewController(FirstFailure& failure);
+  Ref<VXViewController> storedInittedViewController(FirstFailure& failure);
 
   /// A new UITabBarItem: the title, the icons fitted into IconSide points
   /// and drawn in their own colours, the font and colour for the normal
