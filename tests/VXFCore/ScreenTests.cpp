@@ -482,6 +482,26 @@ TEST_F(ScreenTest, ScreensAreFreedWhenNoLongerShown) {
   EXPECT_TRUE(presented.expired());
 }
 
+TEST_F(ScreenTest, AScreenNoLongerShownKeepsItsControllerWhileInUse) {
+  // The window drops a navigation screen whose root screen is still in use
+  // (as by the tap that replaced it): that screen keeps its controller, now
+  // in no navigation controller, and both are freed once it is released.
+  Ref<VXWindow> window = runApplication();
+  auto screen = VXViewController::screenWithVXView(newRootView());
+  window->setRootViewController(VXNavigationController::navigationControllerWithRootViewController(screen));
+  WeakRef<NSObject> controller = screen->viewController()->self();
+  window->setRootViewController(VXViewController::screenWithVXView(newRootView()));
+
+  ASSERT_FALSE(controller.expired());
+  EXPECT_EQ(screen->viewController(), controller.lock());
+  EXPECT_EQ(screen->viewController()->modelObject(), screen);
+  EXPECT_EQ(screen->viewController()->navigationController(), nullptr);
+  WeakRef<VXViewController> released = screen;
+  screen = nullptr;
+  EXPECT_TRUE(released.expired());
+  EXPECT_TRUE(controller.expired());
+}
+
 }  // namespace
 
 }  // namespace ScreenTests

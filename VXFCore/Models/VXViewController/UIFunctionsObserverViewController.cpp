@@ -16,7 +16,7 @@
 
 Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::initWithListenerVXViewController(
     const Ref<VXViewController>& listener) {
-  weakListener_ = listener;
+  listener_ = listener;
   UIViewController::initWithNibNameBundle({}, nullptr);
   return selfRef();
 }
@@ -31,19 +31,13 @@ void UIFunctionsObserverViewController::initWithNibNameBundle(const std::string&
 }
 
 Ref<VXViewController> UIFunctionsObserverViewController::storedListenerVxViewController() const {
-  return listener_ ? listener_ : weakListener_.lock();
+  return listener_.lock();
 }
 
 Ref<VXViewController> UIFunctionsObserverViewController::listenerVxViewController() const {
   Ref<VXViewController> listener = storedListenerVxViewController();
   if (!listener) fatalError("UIFunctionsObserverViewController has no listener VXViewController");
   return listener;
-}
-
-void UIFunctionsObserverViewController::takeListener() {
-  if (listener_) return;
-  listener_ = weakListener_.lock();
-  if (listener_) listener_->viewControllerWasTakenByUIKit(this);
 }
 
 // Screen functions -----------------------------------------------------------
@@ -71,7 +65,8 @@ void UIFunctionsObserverViewController::loadView() { setView(listenerVxViewContr
 
 void UIFunctionsObserverViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
-  Ref<VXViewController> listener = listenerVxViewController();
+  Ref<VXViewController> listener = storedListenerVxViewController();
+  if (!listener) return;
   invokeListenerFunction("viewDidLoad", nullptr);
   VXEventRun::perform([&] { listener->startRequestsThatStartWhenViewDidLoad(); });
   listener->invokeViewEventActionsForFunctionName("viewDidLoad");
@@ -81,13 +76,13 @@ void UIFunctionsObserverViewController::viewDidLoad() {
 
 void UIFunctionsObserverViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);
-  takeListener();
   invokeListenerFunction("viewWillAppear", NSNumber::numberWithBool(animated));
 }
 
 void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
   UIViewController::viewDidAppear(animated);
-  Ref<VXViewController> listener = listenerVxViewController();
+  Ref<VXViewController> listener = storedListenerVxViewController();
+  if (!listener) return;
   static ObjCProtocol* const analytics =
       objc::protocol("UIFunctionsObserverViewControllerBackendAnalyticsHelperProtocol");
   if (conformsToProtocol(analytics) && respondsToSelector("logEvent:parameters:")) {
@@ -106,7 +101,8 @@ void UIFunctionsObserverViewController::viewWillDisappear(bool animated) {
 
 void UIFunctionsObserverViewController::viewDidDisappear(bool animated) {
   UIViewController::viewDidDisappear(animated);
-  Ref<VXViewController> listener = listenerVxViewController();
+  Ref<VXViewController> listener = storedListenerVxViewController();
+  if (!listener) return;
   invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated));
   listener->invokeViewEventActionsForFunctionName("viewDidDisappear");
 }
@@ -127,15 +123,8 @@ void UIFunctionsObserverViewController::motionEnded(UIEventSubtype motion) {
   UIViewController::motionEnded(motion);
 }
 
-void UIFunctionsObserverViewController::willMoveToParentViewController(const Ref<UIViewController>& parent) {
-  UIViewController::willMoveToParentViewController(parent);
-  if (parent) takeListener();
-}
-
 void UIFunctionsObserverViewController::didMoveToParentViewController(const Ref<UIViewController>& parent) {
-  if (parent) return;
-  listener_ = nullptr;
-  weakListener_.reset();
+  if (!parent) listener_.reset();
 }
 
 void UIFunctionsObserverViewController::declareRuntimeFace(

@@ -41,7 +41,6 @@ Ref<VXTabBarItem> VXTabBarItem::init() {
   titleColor_ = selectedTitleColor_ = nullptr;
   titleFont_ = UIFontVXFCore::defaultFont(UIFontVXFCore::SystemFontSize);
   inittedViewController_.reset();
-  inittedController_ = nullptr;
   return selfRef();
 }
 
@@ -95,8 +94,7 @@ Ref<VXViewController> VXTabBarItem::storedInittedViewController(FirstFailure& fa
   }
   if (initNavigationController_)
     screen = VXNavigationController::navigationControllerWithRootViewController(screen, failure);
-  inittedController_ = screen->viewController();
-  inittedController_->setTabBarItem(makeTabBarItem());
+  screen->viewController()->setTabBarItem(makeTabBarItem());
   inittedViewController_ = screen;
   return screen;
 }

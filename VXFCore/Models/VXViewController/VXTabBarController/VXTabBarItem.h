@@ -31,7 +31,6 @@ class UIColor;
 class UIFont;
 class UIImage;
 class UITabBarItem;
-class UIViewController;
 class VXImageAsset;
 class VXViewController;
 template <class T> class VXClassDeclaration;
@@ -118,7 +117,4 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   Ref<UIColor> titleColor_, selectedTitleColor_;
   Ref<UIFont> titleFont_;
   std::optional<Ref<VXViewController>> inittedViewController_;  // none: not built yet
-  // The real screen's UIKit controller, kept so that a modal tab's screen
-  // can be presented again after UIKit has let it go on dismissal.
-  Ref<UIViewController> inittedController_;
 };
