@@ -502,6 +502,28 @@ TEST_F(ScreenTest, AScreenNoLongerShownKeepsItsControllerWhileInUse) {
   EXPECT_TRUE(controller.expired());
 }
 
+TEST_F(ScreenTest, AScreenHearsTheEndOfItsDisappearanceAfterTheWindowDroppedIt) {
+  // The root screen presents another, animated and full screen, and the
+  // window drops it before the presentation ends: UIKit ends its
+  // disappearance on the next turn, and it hears of it, then is freed.
+  Ref<VXWindow> window = runApplication();
+  WeakRef<VXViewController> dropped;
+  {
+    auto screen = VXViewController::screenWithVXView(newRootView());
+    screen->addViewEventAction(SCRAction::make("dropped gone"), VXViewController::ViewEvent::viewDisappeared);
+    dropped = screen;
+    window->setRootViewController(screen);
+    auto presented = VXViewController::screenWithVXView(newRootView());
+    presented->viewController()->setModalPresentationStyle(UIModalPresentationFullScreen);
+    screen->viewController()->presentViewController(presented->viewController(), true, nullptr);
+    window->setRootViewController(VXViewController::screenWithVXView(newRootView()));
+  }
+  events.clear();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(events, std::vector<std::string>{"action dropped gone"});
+  EXPECT_TRUE(dropped.expired());
+}
+
 }  // namespace
 
 }  // namespace ScreenTests

@@ -65,8 +65,7 @@ void UIFunctionsObserverViewController::loadView() { setView(listenerVxViewContr
 
 void UIFunctionsObserverViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
-  Ref<VXViewController> listener = storedListenerVxViewController();
-  if (!listener) return;
+  Ref<VXViewController> listener = listenerVxViewController();
   invokeListenerFunction("viewDidLoad", nullptr);
   VXEventRun::perform([&] { listener->startRequestsThatStartWhenViewDidLoad(); });
   listener->invokeViewEventActionsForFunctionName("viewDidLoad");
@@ -76,13 +75,14 @@ void UIFunctionsObserverViewController::viewDidLoad() {
 
 void UIFunctionsObserverViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);
+  listenerInTransition_ = storedListenerVxViewController();
   invokeListenerFunction("viewWillAppear", NSNumber::numberWithBool(animated));
 }
 
 void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
   UIViewController::viewDidAppear(animated);
-  Ref<VXViewController> listener = storedListenerVxViewController();
-  if (!listener) return;
+  Ref<VXViewController> listener = listenerVxViewController();
+  listenerInTransition_ = nullptr;
   static ObjCProtocol* const analytics =
       objc::protocol("UIFunctionsObserverViewControllerBackendAnalyticsHelperProtocol");
   if (conformsToProtocol(analytics) && respondsToSelector("logEvent:parameters:")) {
@@ -96,13 +96,14 @@ void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
 
 void UIFunctionsObserverViewController::viewWillDisappear(bool animated) {
   UIViewController::viewWillDisappear(animated);
+  listenerInTransition_ = storedListenerVxViewController();
   invokeListenerFunction("viewWillDisappear", NSNumber::numberWithBool(animated));
 }
 
 void UIFunctionsObserverViewController::viewDidDisappear(bool animated) {
   UIViewController::viewDidDisappear(animated);
-  Ref<VXViewController> listener = storedListenerVxViewController();
-  if (!listener) return;
+  Ref<VXViewController> listener = listenerVxViewController();
+  listenerInTransition_ = nullptr;
   invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated));
   listener->invokeViewEventActionsForFunctionName("viewDidDisappear");
 }

@@ -20,9 +20,13 @@
 // Ownership: the screen (the listener) holds the controller, and the
 // controller refers to the screen weakly; what UIKit holds of the controller
 // shares the screen's ownership (VXViewController::viewController), so the
-// screen lives as long as the controller is shown. A move to no parent
-// drops the listener; the controller is then detached for good. A
-// controller whose screen is gone tells no one of its lifecycle calls.
+// screen lives as long as the controller is shown. From a will-appear or
+// will-disappear call to its did-call the controller holds the screen too,
+// so that the screen hears the end of a transition that UIKit finishes
+// through its own reference to the controller (the presenting controller
+// of an animated presentation, after the window dropped the screen). A
+// move to no parent drops the listener; the controller is then detached
+// for good.
 //
 // Runtime: "UIFunctionsObserverViewController", adopting
 // "UIGestureRecognizerDelegate"; its face is listed in docs/runtime-faces.md;
@@ -81,4 +85,5 @@ class UIFunctionsObserverViewController : public UIViewController {
 
  private:
   WeakRef<VXViewController> listener_;
+  Ref<VXViewController> listenerInTransition_;  // from a will-call to its did-call
 };
