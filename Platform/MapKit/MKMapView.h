@@ -7,7 +7,9 @@
 // loading and rendering events once, at its first layout in a window, and
 // "mapViewWillStartLocatingUser:" / "mapViewDidStopLocatingUser:" as the
 // user's location is switched on and off; each only when the delegate
-// answers it.
+// answers it. A failure of the delegate's code cuts neither a region change
+// nor the loading short: the region is set and every event of the series
+// told, then the first failure goes on.
 //
 // An annotation added asks the delegate, when it answers
 // "mapView:viewForAnnotation:", for the view that shows it; none (or no
@@ -82,8 +84,10 @@ class MKMapView : public UIView {
   /// An object that does not adopt MKAnnotation is refused with a log line;
   /// otherwise the delegate is asked for its view.
   void addAnnotation(id annotation);
-  /// The annotations' titles, in order (none for an untitled one, or one
-  /// that does not answer "title").
+  /// The title of the annotation at that index: none for an untitled one,
+  /// or one that does not answer "title".
+  std::optional<std::string> annotationTitleAt(size_t index) const;
+  /// The annotations' titles, in order.
   std::vector<std::optional<std::string>> annotationTitles() const;
   /// The view the delegate gave the annotation at that index; none for the
   /// map's standard view.

@@ -96,9 +96,10 @@ void VXFunctionInvocation::invoke() {
   // A failure passes on: it stops the whole run this call belongs to.
   Ref<VXFunction> running;
   {
-    VXEventRun::Part part;
+    VXEventRun::Part part(functionUniqueId());
     VXCallDepth depth([this] { return "the user function " + functionUniqueId(); });
     run(running);
+    part.finished();
   }
   Ref<VXVariable> returnVariable = running->getReturnVariable();
   setReturnedObject(returnVariable ? returnVariable->value() : nullptr);
