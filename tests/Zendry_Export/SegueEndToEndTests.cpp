@@ -116,6 +116,18 @@ TEST_F(SegueEndToEndTest, EachStyleShowsTheDestinationScreen) {
   for (const Journey& journey : journeys) follow(journey);
 }
 
+TEST_F(SegueEndToEndTest, ASegueFromAScreenNoLongerShownShowsNothingAndTheAppGoesOn) {
+  // "Handoff" and "HandoffPresent" make Second the root, then push Details
+  // or present Covered from Home, which the window no longer shows. Home
+  // keeps its controller, now in no navigation controller and no window, so
+  // the second segue builds its destination and shows nothing.
+  const Journey journeys[] = {
+      {"push", "segues", {{"tap Handoff", {"Second"}, {"Second text"}, {"Home text", "Details text"}}}},
+      {"present", "segues", {{"tap HandoffPresent", {"Second"}, {"Second text"}, {"Home text", "Covered text"}}}},
+  };
+  for (const Journey& journey : journeys) follow(journey);
+}
+
 TEST_F(SegueEndToEndTest, ATabBarSegueBuildsTheTabsAndTheUserSwitchesThem) {
   // "Tabs" on "Start" builds three tabs: Home in a navigation controller,
   // Feed, and Compose, which presents its screen instead of being selected.
