@@ -285,7 +285,7 @@ TEST(VCardReader, AnInputThatIsNoTextIsRefusedWhereThatShows) {
        "the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8"},
       {"UTF16BigEndian", "\xFE\xFF" + std::string("\0B\0E", 4), 1, "the text is UTF-16 (big-endian"},
       // Its mark starts as UTF-16's: the reader reads on to tell them apart.
-      {"UTF32LittleEndian", std::string("\xFF\xFE\0\0", 4) + "B\0\0\0", 1, "the text is UTF-32 (little-endian"},
+      {"UTF32LittleEndian", std::string("\xFF\xFE\0\0B\0\0\0", 8), 1, "the text is UTF-32 (little-endian"},
       {"UTF16WithoutMark", utf16(""), 1, "line 1 holds a NUL byte: it is not text"},
       // After a card that reads: what shows it is the line, not the start.
       {"NulInsideALine", one + "BEGIN:VCARD\r\nN:B" + std::string(1, '\0') + "x;;;;\r\nEND:VCARD\r\n", 6,
