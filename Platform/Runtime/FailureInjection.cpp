@@ -37,12 +37,13 @@ std::string describe(const Place& place) {
 }
 
 /// The innermost place but the `skipped` innermost ones (a part's own),
-/// and the host's commands, queue or launch around it.
+/// and around it the parts of the app's code and the host's commands,
+/// queue or launch.
 std::string starter(size_t skipped = 0) {
   if (places.size() <= skipped) return "no native place (a thread of its own)";
   std::string text = describe(places[places.size() - 1 - skipped]);
   for (auto at = places.rbegin() + static_cast<long>(skipped) + 1; at != places.rend(); ++at) {
-    if (at->kind != Place::Kind::message && at->kind != Place::Kind::appCode) text += ", within " + describe(*at);
+    if (at->kind != Place::Kind::message) text += ", within " + describe(*at);
   }
   return text;
 }
