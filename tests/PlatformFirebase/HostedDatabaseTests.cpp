@@ -455,7 +455,11 @@ TEST_F(HostedDatabaseTest, ARefusedTokenIsRefreshedOnceThenDenied) {
 TEST_F(HostedDatabaseTest, ServerTimestampsGoToTheServerAsPlaceholders) {
   startServer();
   open();
-  loop.clock->advance(1000);
+  // Only the date moves: no timer falls due (the server's keep-alive among
+  // them), so the loop never steps its clock back through their due times
+  // while the server's thread stamps the write, and the stamp is the date
+  // the write is made at.
+  loop.clock->setDate(1000);
   auto object = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
       {NSString::stringWithUTF8String("at"),
        std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
@@ -472,7 +476,7 @@ TEST_F(HostedDatabaseTest, ServerTimestampsGoToTheServerAsPlaceholders) {
   EXPECT_EQ(parseJSON(sent[0].body), parseJSON(R"({"at": {".sv": "timestamp"}})"));
   Read stored = readFrom(server, *server.database(), "data/t/at", DatabaseQuery());
   ASSERT_TRUE(stored.value);
-  EXPECT_EQ(stored.value->numberValue(), static_cast<double>(DatabaseObjects::serverTimeNow()));
+  EXPECT_EQ(stored.value->numberValue(), (978307200.0 + 1000) * 1000);
   // Only the exact placeholder passes the check; ".sv" stays refused
   // elsewhere, and the embedded store refuses it whole.
   EXPECT_FALSE(Database::checkWrite(pathOf("a"), *kept, true));
