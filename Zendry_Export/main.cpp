@@ -5,6 +5,11 @@
 // the process ends without tearing the app down: the system takes the
 // memory back. With the one option --print-runtime-faces it prints the
 // catalogue of runtime faces instead (the backend's classes included).
+// Before anything opens a file, a standard descriptor left closed gets a
+// stand-in (StandardDescriptors), so that no file or pipe of the app takes
+// its number.
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -12,7 +17,9 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ProcessExit.h"
+#include "Platform/Runtime/StandardDescriptors.h"
 #include "Platform/UIKit/HeadlessHostExtensions.h"
+#include "Platform/UIKit/Host/HostOutput.h"
 #include "Platform/UIKit/Host/UIApplicationMain.h"
 #include "VXFClassTypeDisplayableNameHelper/VXFClassTypeDisplayableNameHelperRegistration.h"
 #include "VXFCore/VXFCoreRegistration.h"
@@ -24,6 +31,7 @@
 #include "Zendry_Export/RuntimeFaces.h"
 
 int main(int argc, char* argv[]) {
+  StandardDescriptors::fillClosed();
   registerVXFCore();
   BackendLoader::install();
   registerVXFMethodsFoundation();
@@ -43,8 +51,13 @@ int main(int argc, char* argv[]) {
       "                            exit; given alone");
   if (argc == 2 && std::strcmp(argv[1], RuntimeFaces::kOption) == 0) {
     BackendLoader::load();
-    RuntimeFaces::print(std::cout);
-    return std::cout.flush() ? 0 : 1;
+    // Printed whole or told, as the host's output is (HostOutput).
+    HostOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    RuntimeFaces::print(out);
+    if (output.finish()) return 0;
+    std::cerr << "error: " << HostOutput::failureOf(out) << "\n";
+    return 1;
   }
   exitWithoutTeardown(UIApplicationMain(argc, argv, "", "Zendry_Export.AppDelegate"));
 }

@@ -4,7 +4,8 @@
 // input is read twice by one reader, as two files of one address book
 // folder: a contact's texts must be UTF-8, both reads must give as many
 // contacts, every identifier must be unique among the contacts of both,
-// and a problem must name a line of the input. Anything else (a crash, a
+// a problem must name a line of the input, and both reads must refuse the
+// input alike when it is no text. Anything else (a crash, a
 // sanitizer report, an exception) is a finding too.
 #include <algorithm>
 #include <cstddef>
@@ -73,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     identifiers.emplace_back(contact->identifier());
   });
   std::vector<size_t> counts;
+  std::vector<size_t> refusedAt;  // the line of each refusal; 0: read
   for (int pass = 0; pass < 2; ++pass) {
     size_t at = 0;
     std::vector<VCardReader::Problem> problems;
-    reader.read(
+    const auto notText = reader.read(
         [&](char* buffer, size_t capacity) {
           const size_t count = std::min({capacity, piece, text.size() - at});
           std::copy_n(text.data() + at, count, buffer);
@@ -85,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         problems);
     for (const auto& problem : problems) check(problem.line >= 1 && problem.line <= lines);
+    if (notText) check(notText->line >= 1 && notText->line <= lines);
+    refusedAt.push_back(notText ? notText->line : 0);
     counts.push_back(identifiers.size());
   }
   // As many contacts on both reads, and no identifier twice.
   check(counts[1] == 2 * counts[0]);
+  check(refusedAt[0] == refusedAt[1]);
   check(std::set<std::string>(identifiers.begin(), identifiers.end()).size() == identifiers.size());
   return 0;
 }

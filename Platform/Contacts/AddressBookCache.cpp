@@ -85,7 +85,7 @@ std::shared_ptr<const Book> parse(const std::vector<std::string>& paths, std::ve
     OutsideFile& file = files[i];
     Digest digest;
     problems.clear();
-    reader.read(
+    const auto notText = reader.read(
         [&](char* buffer, size_t capacity) {
           const size_t count = file.read(buffer, capacity);
           digest.add(buffer, count);
@@ -94,6 +94,12 @@ std::shared_ptr<const Book> parse(const std::vector<std::string>& paths, std::ve
         problems);
     if (file.failed()) {
       failure = readFailure(paths[i], file);
+      return nullptr;
+    }
+    // A file that is no text is no address book: the book cannot be read,
+    // as when a file fails a read, rather than be read without its cards.
+    if (notText) {
+      failure = {Failure::Kind::notText, "cannot read the contacts file " + paths[i] + ": " + notText->reason};
       return nullptr;
     }
     Book::File& read = book->files.emplace_back();

@@ -46,7 +46,7 @@ class AddressBookCache {
   };
 
   struct Failure {
-    enum class Kind { cannotOpen, readFailed } kind = Kind::cannotOpen;
+    enum class Kind { cannotOpen, readFailed, notText } kind = Kind::cannotOpen;
     std::string reason;
   };
 
@@ -56,8 +56,8 @@ class AddressBookCache {
   /// file still holds the bytes it was made from, else a new read (then
   /// kept). None, with `failure` saying why ("cannot read the contacts
   /// file PATH: ...", "reading the contacts file PATH failed: ..."), when
-  /// a file cannot be opened or read; every file is opened before any is
-  /// read.
+  /// a file cannot be opened or read, or is no text (VCardReader::read);
+  /// every file is opened before any is read.
   std::shared_ptr<const Book> read(const std::vector<std::string>& paths, Failure& failure);
 
   /// Drops the kept read; a read under way when this is called is not kept.

@@ -78,7 +78,7 @@ class CNContactStore : public NSObject {
   /// sets stop, on the calling thread (which reads the files when they
   /// changed since the last read). Answers false with an
   /// error when the access is not authorized or a source file cannot be
-  /// read (no contact is handed on then). Skipped cards are told to the
+  /// read or is no text (no contact is handed on then). Skipped cards are told to the
   /// problem reporter.
   bool enumerateContactsWithFetchRequest(const Ref<CNContactFetchRequest>& fetchRequest, Ref<NSError>* error,
                                          const ContactBlock& block);

@@ -737,9 +737,14 @@ class LineJoiner {
   LineJoiner(CardReader& card, std::vector<VCardReader::Problem>& problems) : card_(card), problems_(problems) {}
 
   /// The next physical line, without its line end; `overlong`: it was cut
-  /// at MaxLineLength.
+  /// at MaxLineLength. A line with a NUL byte inside it (not around it)
+  /// ends the reading: the input is no text (notText).
   void physical(std::string& raw, bool overlong, size_t number) {
     trim(raw);
+    if (raw.find('\0') != std::string::npos) {
+      notText_ = {number, "line " + std::to_string(number) + " holds a NUL byte: it is not text"};
+      return;
+    }
     if (mode_ != Mode::none) {
       const bool softBreak = quotedPrintable_ && lastByte() == '=';
       const bool folded = !raw.empty() && (raw[0] == ' ' || raw[0] == '\t');
@@ -780,6 +785,9 @@ class LineJoiner {
     }
     logical_.clear();
   }
+
+  /// Why the input is not read, once a line showed it is no text.
+  const std::optional<VCardReader::Problem>& notText() const { return notText_; }
 
  private:
   /// A line that is held, or one of a property that is passed over (only
@@ -871,6 +879,7 @@ class LineJoiner {
   size_t colon_ = std::string_view::npos;  // of the logical line, when its first line has one
   bool quotedPrintable_ = false, base64_ = false, tooLong_ = false;
   std::optional<size_t> strayLine_;
+  std::optional<VCardReader::Problem> notText_;
 };
 
 }  // namespace
@@ -903,7 +912,7 @@ void VCardReader::HashSet::place(uint64_t hash) {
   slots_[i] = hash;
 }
 
-void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
+std::optional<VCardReader::Problem> VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   CardReader card(handler_, problems, identifiers_);
   LineJoiner joiner(card, problems);
   constexpr size_t PieceSize = 64 * 1024;
@@ -912,15 +921,18 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
   bool overlong = false, afterCR = false;
   size_t lineNumber = 0;
   bool first = true;
-  while (const size_t count = source(buffer.get(), PieceSize)) {
+  for (size_t count; (count = source(buffer.get(), PieceSize)) != 0;) {
     if (std::exchange(first, false)) {
-      // A text in another encoding holds no line this reader can read: it
-      // is told once, and passed over to its end.
-      if (std::string foreign = ByteOrderMark::foreignEncoding({buffer.get(), count}); !foreign.empty()) {
-        problems.push_back({1, foreign + ": no card read"});
-        while (source(buffer.get(), PieceSize) != 0) {}
-        return;
+      // The first bytes decide the byte-order mark: read on until they do
+      // (a source may give them one at a time). A text in another
+      // encoding holds no line this reader can read.
+      while (count < PieceSize && ByteOrderMark::undecided({buffer.get(), count})) {
+        const size_t more = source(buffer.get() + count, PieceSize - count);
+        if (more == 0) break;
+        count += more;
       }
+      if (std::string foreign = ByteOrderMark::foreignEncoding({buffer.get(), count}); !foreign.empty())
+        return Problem{1, std::move(foreign)};
     }
     const char* at = buffer.get();
     const char* const end = at + count;
@@ -936,6 +948,7 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
       }
       if (lineEnd == end) break;
       joiner.physical(raw, overlong, ++lineNumber);
+      if (joiner.notText()) return joiner.notText();
       raw.clear();
       overlong = false;
       if (*lineEnd == '\r') {
@@ -946,12 +959,14 @@ void VCardReader::read(const Source& source, std::vector<Problem>& problems) {
     }
   }
   if (!raw.empty() || overlong) joiner.physical(raw, overlong, ++lineNumber);
+  if (joiner.notText()) return joiner.notText();
   joiner.finish();
   if (card.inCard()) card.abandon("the file ends before END:VCARD");
+  return std::nullopt;
 }
 
-void VCardReader::read(std::istream& in, std::vector<Problem>& problems) {
-  read(
+std::optional<VCardReader::Problem> VCardReader::read(std::istream& in, std::vector<Problem>& problems) {
+  return read(
       [&in](char* buffer, size_t capacity) -> size_t {
         in.read(buffer, static_cast<std::streamsize>(capacity));
         return static_cast<size_t>(in.gcount());
@@ -959,6 +974,7 @@ void VCardReader::read(std::istream& in, std::vector<Problem>& problems) {
       problems);
 }
 
-void VCardReader::read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems) {
-  VCardReader(handler).read(in, problems);
+std::optional<VCardReader::Problem> VCardReader::read(std::istream& in, const ContactHandler& handler,
+                                                      std::vector<Problem>& problems) {
+  return VCardReader(handler).read(in, problems);
 }

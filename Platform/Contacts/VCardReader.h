@@ -19,9 +19,10 @@
 // Input is read in pieces and split into lines at CR, LF or CRLF, so
 // files from any system are read; a byte-order mark before a line (files
 // joined one after the other each bring theirs) and NUL bytes around a
-// line are passed over. An input that starts with the byte-order mark of
-// UTF-16 or UTF-32 (ByteOrderMark) is told as a problem of its line 1 and
-// not read. No line is held longer than MaxLineLength: a card
+// line are passed over. An input that is no text is not read, and says
+// so: one that starts with the byte-order mark of UTF-16 or UTF-32
+// (ByteOrderMark), or holds a NUL byte inside a line (UTF-16 without a
+// mark, an image, an archive: no text has one). No line is held longer than MaxLineLength: a card
 // with a longer line is skipped and told. Properties that are passed over
 // (a photo, however long) are never held whole.
 //
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,16 @@ class VCardReader {
   explicit VCardReader(ContactHandler handler) : handler_(std::move(handler)) {}
 
   /// Reads every card of one input in order, handing each contact on.
-  /// Cards that are skipped land in `problems`.
-  void read(const Source& source, std::vector<Problem>& problems);
-  void read(std::istream& in, std::vector<Problem>& problems);
+  /// Cards that are skipped land in `problems`. An input that is no text
+  /// stops the reading where that shows, and the answer says why ("the
+  /// text is UTF-16 (little-endian, by its byte-order mark), not UTF-8",
+  /// "line 7 holds a NUL byte: it is not text"): the input is not an
+  /// address book, and the contacts handed on from it are no part of one.
+  std::optional<Problem> read(const Source& source, std::vector<Problem>& problems);
+  std::optional<Problem> read(std::istream& in, std::vector<Problem>& problems);
 
   /// Reads one input with a reader of its own.
-  static void read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems);
+  static std::optional<Problem> read(std::istream& in, const ContactHandler& handler, std::vector<Problem>& problems);
 
   /// A set of 64-bit hashes in one open-addressed table: no allocation
   /// per hash, as a book holds as many as it has contacts.

@@ -99,6 +99,7 @@ void NSArray::appendElementDescription(std::string& out, const NSObject* object,
 }
 
 void NSArray::declareRuntimeFace(objc::ClassDeclaration<NSArray>& d) {
+  d.method("init", &NSArray::selfRef);  // the empty list, mutable for a mutable array
   d.method(
       "count", +[](NSArray* self) -> NSUInteger { return self->count(); });
   d.method(

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSData.h"
 
+#include "Platform/Runtime/ClassDeclaration.h"
+
 std::string NSData::takeBytes(Ref<NSData>&& data) {
   Ref<NSData> held = std::move(data);
   if (!held) return {};
@@ -24,3 +26,5 @@ std::string NSData::description() const {
   if (shown < bytes_.size()) hex += " ... ";
   return "{length = " + std::to_string(bytes_.size()) + ", bytes = 0x" + hex + "}";
 }
+
+void NSData::declareRuntimeFace(objc::ClassDeclaration<NSData>& d) { d.method("init", &NSData::selfRef); }

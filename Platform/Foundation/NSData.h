@@ -28,6 +28,9 @@ class NSData : public NSObject {
   /// "{length = N, bytes = 0x...}" with at most the first 24 bytes shown.
   std::string description() const override;
 
+  /// The plain initialiser (the empty data).
+  static void declareRuntimeFace(objc::ClassDeclaration<NSData>& d);
+
  private:
   std::string bytes_;
 };

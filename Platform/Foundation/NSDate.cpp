@@ -86,6 +86,7 @@ std::string NSDate::description() const {
 }
 
 void NSDate::declareRuntimeFace(objc::ClassDeclaration<NSDate>& d) {
+  d.method("init", &NSDate::selfRef);  // now: a date is made at the clock's current time
   d.classMethod("date", &NSDate::date);
   d.classMethod("dateWithTimeIntervalSince1970:", &NSDate::dateWithTimeIntervalSince1970);
   d.classMethod("dateWithTimeIntervalSinceReferenceDate:", &NSDate::dateWithTimeIntervalSinceReferenceDate);

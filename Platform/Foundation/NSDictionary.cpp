@@ -283,6 +283,7 @@ void NSDictionary::appendDescription(std::string& out, unsigned level) const {
 }
 
 void NSDictionary::declareRuntimeFace(objc::ClassDeclaration<NSDictionary>& d) {
+  d.method("init", &NSDictionary::selfRef);  // the empty dictionary, mutable for a mutable one
   d.method(
       "count", +[](NSDictionary* self) -> NSUInteger { return self->count(); });
   d.method("objectForKey:", static_cast<id (NSDictionary::*)(const id&) const>(&NSDictionary::objectForKey));

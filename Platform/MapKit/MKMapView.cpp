@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 void MKPointAnnotation::declareRuntimeFace(objc::ClassDeclaration<MKPointAnnotation>& d) {
@@ -26,20 +27,26 @@ void MKMapView::setRegionAnimated(const MKCoordinateRegion& region, bool animate
       return;
     }
   }
-  tellDelegate("mapView:regionWillChangeAnimated:", animated);
+  // The region changes and each event is told whatever the delegate's code
+  // does; then the first failure goes on.
+  FirstFailure failure;
+  failure.run([&] { tellDelegate("mapView:regionWillChangeAnimated:", animated); });
   region_ = region;
   lastRegionChangeAnimated_ = animated;
-  tellDelegate("mapViewDidChangeVisibleRegion:");
-  tellDelegate("mapView:regionDidChangeAnimated:", animated);
+  failure.run([&] { tellDelegate("mapViewDidChangeVisibleRegion:"); });
+  failure.run([&] { tellDelegate("mapView:regionDidChangeAnimated:", animated); });
+  failure.rethrow();
 }
 
 void MKMapView::layoutSubviews() {
   if (loaded_ || !window()) return;
   loaded_ = true;
-  tellDelegate("mapViewWillStartLoadingMap:");
-  tellDelegate("mapViewDidFinishLoadingMap:");
-  tellDelegate("mapViewWillStartRenderingMap:");
-  tellDelegate("mapViewDidFinishRenderingMap:fullyRendered:", true);
+  FirstFailure failure;
+  failure.run([&] { tellDelegate("mapViewWillStartLoadingMap:"); });
+  failure.run([&] { tellDelegate("mapViewDidFinishLoadingMap:"); });
+  failure.run([&] { tellDelegate("mapViewWillStartRenderingMap:"); });
+  failure.run([&] { tellDelegate("mapViewDidFinishRenderingMap:fullyRendered:", true); });
+  failure.rethrow();
 }
 
 void MKMapView::setShowsUserLocation(bool on) {
@@ -54,20 +61,31 @@ void MKMapView::addAnnotation(id annotation) {
                  annotation ? annotation->className().c_str() : "none");
     return;
   }
-  annotations_.push_back(annotation);
-  annotationViews_.emplace_back();
   id observer = delegate();
+  if (annotation == observer) annotations_.push_back({nullptr, annotation});
+  else annotations_.push_back({annotation, {}});
+  annotationViews_.emplace_back();
   if (observer && observer->respondsToSelector("mapView:viewForAnnotation:"))
     annotationViews_.back() =
         objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation);
 }
 
+std::optional<std::string> MKMapView::annotationTitleAt(size_t index) const {
+  const id annotation = annotations_.at(index).get();
+  if (!annotation || !annotation->respondsToSelector("title")) return std::nullopt;
+  return dynamic_cast<const MKAnnotation&>(*annotation).annotationTitle();
+}
+
+std::vector<id> MKMapView::annotations() const {
+  std::vector<id> annotations;
+  annotations.reserve(annotations_.size());
+  for (const Annotation& annotation : annotations_) annotations.push_back(annotation.get());
+  return annotations;
+}
+
 std::vector<std::optional<std::string>> MKMapView::annotationTitles() const {
   std::vector<std::optional<std::string>> titles;
-  for (const id& annotation : annotations_)
-    titles.push_back(annotation->respondsToSelector("title")
-                         ? dynamic_cast<const MKAnnotation&>(*annotation).annotationTitle()
-                         : std::nullopt);
+  for (size_t i = 0; i < annotations_.size(); ++i) titles.push_back(annotationTitleAt(i));
   return titles;
 }
 

@@ -7,7 +7,9 @@
 // loading and rendering events once, at its first layout in a window, and
 // "mapViewWillStartLocatingUser:" / "mapViewDidStopLocatingUser:" as the
 // user's location is switched on and off; each only when the delegate
-// answers it.
+// answers it. A failure of the delegate's code cuts neither a region change
+// nor the loading short: the region is set and every event of the series
+// told, then the first failure goes on.
 //
 // An annotation added asks the delegate, when it answers
 // "mapView:viewForAnnotation:", for the view that shows it; none (or no
@@ -17,7 +19,8 @@
 // A region is kept as given (no fitting to the view's aspect); one with a
 // coordinate or span that is not finite is refused with a log line.
 // Annotations are objects adopting MKAnnotation (the C++ interface below,
-// and the runtime protocol "MKAnnotation"); they stay until the map goes.
+// and the runtime protocol "MKAnnotation"); they stay until the map goes,
+// the map's delegate among them held weakly (annotations()).
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,12 +81,18 @@ class MKMapView : public UIView {
   /// Whether the last region change was animated.
   bool lastRegionChangeWasAnimated() const { return lastRegionChangeAnimated_; }
 
-  const std::vector<id>& annotations() const { return annotations_; }
+  /// The annotations, in the order added. The map's delegate, when it is
+  /// an annotation too (a screen pinned on its own map), is held weakly: it
+  /// owns the map through its views, and a strong hold back would keep both
+  /// alive for good. One that has gone is none.
+  std::vector<id> annotations() const;
   /// An object that does not adopt MKAnnotation is refused with a log line;
   /// otherwise the delegate is asked for its view.
   void addAnnotation(id annotation);
-  /// The annotations' titles, in order (none for an untitled one, or one
-  /// that does not answer "title").
+  /// The title of the annotation at that index: none for an untitled one,
+  /// or one that does not answer "title".
+  std::optional<std::string> annotationTitleAt(size_t index) const;
+  /// The annotations' titles, in order.
   std::vector<std::optional<std::string>> annotationTitles() const;
   /// The view the delegate gave the annotation at that index; none for the
   /// map's standard view.
@@ -127,7 +136,12 @@ class MKMapView : public UIView {
   NSInteger mapType_ = 0;
   MKCoordinateRegion region_;
   bool lastRegionChangeAnimated_ = false;
-  std::vector<id> annotations_;
+  struct Annotation {
+    id strong;
+    WeakRef<NSObject> weak;  // the delegate's own
+    id get() const { return strong ? strong : weak.lock(); }
+  };
+  std::vector<Annotation> annotations_;
   std::vector<Ref<MKAnnotationView>> annotationViews_;  // one per annotation
   bool loaded_ = false;
   bool zoomEnabled_ = true, scrollEnabled_ = true, pitchEnabled_ = true, rotateEnabled_ = true;

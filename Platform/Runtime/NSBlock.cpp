@@ -1,5 +1,6 @@
 #include "Platform/Runtime/NSBlock.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 NSBlock::NSBlock(Ref<NSMethodSignature> signature, Body body)
@@ -8,6 +9,7 @@ NSBlock::NSBlock(Ref<NSMethodSignature> signature, Body body)
 Slot NSBlock::invokeWithArguments(std::span<const Slot> arguments) const {
   if (!body_) throw NSException(NSException::InvalidArgument, "block has no body");
   if (signature_) objc::checkArguments(*signature_, arguments, "block");
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::block, passedTo_);
   return body_(arguments);
 }
 

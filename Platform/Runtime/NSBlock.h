@@ -2,6 +2,7 @@
 // A block made at run time: a callable object with a signature.
 #include <functional>
 #include <span>
+#include <string>
 
 #include "Platform/Runtime/ObjCClass.h"
 
@@ -20,6 +21,11 @@ class NSBlock : public NSObject {
   /// Calls the block. The arguments must match the signature in number and
   /// type (NSInvalidArgumentException otherwise).
   Slot invokeWithArguments(std::span<const Slot> arguments) const;
+  /// The message the block was first passed to, kept under failure
+  /// injection only (FailureInjection.h); empty otherwise.
+  const std::string& passedTo() const { return passedTo_; }
+  void setPassedTo(std::string message) const { passedTo_ = std::move(message); }
+
   template <class... A> Slot operator()(A&&... arguments) const {
     Slot slots[] = {Slot(std::forward<A>(arguments))..., Slot()};
     return invokeWithArguments(std::span<const Slot>(slots, sizeof...(A)));
@@ -28,6 +34,7 @@ class NSBlock : public NSObject {
  private:
   Ref<NSMethodSignature> signature_;
   Body body_;
+  mutable std::string passedTo_;
 };
 
 template <class F> Ref<NSBlock> NSBlock::make(F function) {

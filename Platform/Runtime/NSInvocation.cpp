@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 // The helpers of the message path are defined inline here, where alone
@@ -134,6 +135,7 @@ void NSInvocation::invoke() {
       throw NSException(NSException::InvalidArgument,
                         "-[" + target_->className() + " " + *selector_ + "]: " + *mismatch);
   id keepAlive = target_;  // the method may replace this invocation's target
+  const FailureInjection::PlaceScope place(keepAlive.get(), entry->selector, arguments);
   result_ = entry->imp(keepAlive.get(), arguments);
 }
 

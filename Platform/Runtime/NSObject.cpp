@@ -4,6 +4,7 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/KeyValueObserving.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
@@ -64,6 +65,7 @@ id NSObject::valueForKey(std::string_view key) {
                       "[" + description() +
                           " valueForUndefinedKey:]: this class is not key value coding-compliant for the key " +
                           std::string(key) + ".");
+  const FailureInjection::PlaceScope place(this, getter->selector, {});
   return getter->imp(this, {}).boxed();
 }
 
@@ -77,6 +79,7 @@ void NSObject::setValueForKey(const id& value, std::string_view key) {
                           " setValue:forUndefinedKey:]: this class is not key value coding-compliant for the key " +
                           std::string(key) + ".");
   Slot argument = Slot::unboxed(entry->signature->argumentTypes()[0], value);
+  const FailureInjection::PlaceScope place(this, entry->selector, std::span<const Slot>(&argument, 1));
   entry->imp(this, std::span<const Slot>(&argument, 1));
   didChangeValueForKey(key);
 }

@@ -1,4 +1,5 @@
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/Runtime/FailureInjection.h"
 
 #include <map>
 #include <shared_mutex>
@@ -140,6 +141,7 @@ Slot msgSend(const id& target, std::string_view selector, std::span<const Slot> 
                           (dynamic_cast<const ObjCClass*>(target.get()) ? "class" : "instance"));
   if (auto mismatch = argumentMismatch(*entry->signature, arguments))
     throw NSException(NSException::InvalidArgument, methodName(*target, selector) + ": " + *mismatch);
+  const FailureInjection::PlaceScope place(target.get(), entry->selector, arguments);
   return entry->imp(target.get(), arguments);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Platform/Foundation/ByteOrderMark.h"
+#include "Platform/Runtime/StandardDescriptors.h"
 
 HeadlessHostFile::HeadlessHostFile(const std::string& path, std::string what, std::string option, uint64_t maxBytes,
                                    Kinds kinds)
@@ -22,6 +23,8 @@ HeadlessHostFile::HeadlessHostFile(const std::string& path, std::string what, st
 
 HeadlessHostFile HeadlessHostFile::standardInput(uint64_t maxBytes) {
   HeadlessHostFile file(Named{"", "the script from standard input", ""});
+  // Its stand-in would fail the first read; said as it is, before the launch.
+  if (StandardDescriptors::wasClosed(STDIN_FILENO)) file.refuse("it is closed");
   std::string why;
   file.file_ = OutsideFile::openStream(STDIN_FILENO, maxBytes, why);
   if (!file.file_) file.refuse(why);

@@ -34,7 +34,9 @@ class HeadlessHostFile {
   /// most `maxBytes`.
   HeadlessHostFile(const std::string& path, std::string what, std::string option,
                    uint64_t maxBytes = OutsideFile::MaxHostTextBytes, Kinds kinds = Kinds::streams);
-  /// The script on the process's standard input, read as it comes.
+  /// The script on the process's standard input, read as it comes; a
+  /// standard input closed when the process started is refused ("it is
+  /// closed", StandardDescriptors).
   static HeadlessHostFile standardInput(uint64_t maxBytes = OutsideFile::MaxHostTextBytes);
 
   /// The refusal of `path` given to `option` as `what`, for `reason`.

@@ -63,12 +63,20 @@ bool UICollectionView::hasRegisteredClassForIdentifier(const std::string& identi
 }
 
 Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifierForIndexPath(
-    const std::string& identifier, const Ref<NSIndexPath>&) {
+    const std::string& identifier, const Ref<NSIndexPath>& indexPath) {
+  FirstFailure reuse;
+  Ref<UICollectionViewCell> cell = dequeueReusableCellWithReuseIdentifierForIndexPath(identifier, indexPath, reuse);
+  reuse.rethrow();
+  return cell;
+}
+
+Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifierForIndexPath(
+    const std::string& identifier, const Ref<NSIndexPath>&, FirstFailure& reuse) {
   if (auto pool = reusableCells_.find(identifier); pool != reusableCells_.end() && !pool->second.empty()) {
     Ref<UICollectionViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
     dequeued_ = cell;
-    cell->prepareForReuse();
+    reuse.run([&] { cell->prepareForReuse(); });
     return cell;
   }
   auto registered = registeredClasses_.find(identifier);
@@ -418,8 +426,11 @@ void UICollectionView::declareRuntimeFace(objc::ClassDeclaration<UICollectionVie
       "registerClass:forCellWithReuseIdentifier:", +[](T* self, id cls, std::string identifier) {
         self->registerClassForCellWithReuseIdentifier(cast<ObjCClass>(cls).get(), identifier);
       });
-  d.method("dequeueReusableCellWithReuseIdentifier:forIndexPath:",
-           &T::dequeueReusableCellWithReuseIdentifierForIndexPath);
+  d.method(
+      "dequeueReusableCellWithReuseIdentifier:forIndexPath:",
+      +[](T* self, std::string identifier, Ref<NSIndexPath> path) {
+        return self->dequeueReusableCellWithReuseIdentifierForIndexPath(identifier, path);
+      });
   d.method("reloadData", &T::reloadData);
   d.method("numberOfSections", &T::numberOfSections);
   d.method("numberOfItemsInSection:", &T::numberOfItemsInSection);

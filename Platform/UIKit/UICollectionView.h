@@ -67,6 +67,12 @@ class UICollectionView : public UIScrollView {
   /// class is an NSInternalInconsistencyException, as on the platform.
   Ref<UICollectionViewCell> dequeueReusableCellWithReuseIdentifierForIndexPath(const std::string& identifier,
                                                                                const Ref<NSIndexPath>& indexPath);
+  /// The same, for a caller with work of its own to finish on the cell: a
+  /// platform exception of the reused cell's prepareForReuse (the app's
+  /// code) is kept in `reuse`, and the cell is handed out all the same.
+  Ref<UICollectionViewCell> dequeueReusableCellWithReuseIdentifierForIndexPath(const std::string& identifier,
+                                                                               const Ref<NSIndexPath>& indexPath,
+                                                                               FirstFailure& reuse);
 
   // Items ------------------------------------------------------------------
 

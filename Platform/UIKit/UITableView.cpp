@@ -62,11 +62,19 @@ bool UITableView::hasRegisteredClassForIdentifier(const std::string& identifier)
 }
 
 Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+  FirstFailure reuse;
+  Ref<UITableViewCell> cell = dequeueReusableCellWithIdentifier(identifier, reuse);
+  reuse.rethrow();
+  return cell;
+}
+
+Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
+                                                                    FirstFailure& reuse) {
   if (auto pool = reusableCells_.find(identifier); pool != reusableCells_.end() && !pool->second.empty()) {
     Ref<UITableViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
-    dequeued_ = cell;
-    cell->prepareForReuse();
+    answerCell_ = cell;
+    reuse.run([&] { cell->prepareForReuse(); });
     return cell;
   }
   auto registered = registeredClasses_.find(identifier);
@@ -74,17 +82,26 @@ Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::s
   auto cell = cast<UITableViewCell>(registered->second->createInstance());
   if (!cell) throw NSException(NSException::InternalInconsistency, registered->second->name() + " is no table cell");
   cell->initWithStyle(UITableViewCellStyleDefault, identifier);
-  dequeued_ = cell;
+  answerCell_ = cell;
   return cell;
 }
 
 Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(const std::string& identifier,
                                                                                 const Ref<NSIndexPath>& indexPath) {
+  FirstFailure reuse;
+  Ref<UITableViewCell> cell = dequeueReusableCellWithIdentifierForIndexPath(identifier, indexPath, reuse);
+  reuse.rethrow();
+  return cell;
+}
+
+Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(const std::string& identifier,
+                                                                                const Ref<NSIndexPath>& indexPath,
+                                                                                FirstFailure& reuse) {
   (void)indexPath;
   if (!hasRegisteredClassForIdentifier(identifier))
     throw NSException(NSException::InternalInconsistency, "unable to dequeue a cell with identifier " + identifier +
                                                               " - must register a nib or a class for the identifier");
-  return dequeueReusableCellWithIdentifier(identifier);
+  return dequeueReusableCellWithIdentifier(identifier, reuse);
 }
 
 // Counts and heights -------------------------------------------------------------
@@ -436,17 +453,17 @@ void UITableView::dropVisibleCells() {
 }
 
 Ref<UITableViewCell> UITableView::cellFromDataSource(Row row, FirstFailure& failure) {
-  dequeued_ = nullptr;
+  answerCell_ = nullptr;
   id cell;
   bool answered = false;
   failure.run([&] {
     cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row));
     answered = true;
   });
-  // A data source whose code failed after it dequeued the row's cell (the
+  // A data source whose code failed after it made the row's cell (the
   // cell's own set-up, the row's value shown in it) gives the row that cell.
-  if (!answered) cell = dequeued_;
-  dequeued_ = nullptr;
+  if (!answered) cell = answerCell_;
+  answerCell_ = nullptr;
   auto tableCell = cast<UITableViewCell>(cell);
   if (!tableCell && answered)
     failure.run([&] {
@@ -601,8 +618,13 @@ void UITableView::declareRuntimeFace(objc::ClassDeclaration<UITableView>& d) {
   using T = UITableView;
   d.property("dataSource", &T::dataSource, &T::setDataSource);
   d.method("style", &T::style);
-  d.method("dequeueReusableCellWithIdentifier:", &T::dequeueReusableCellWithIdentifier);
-  d.method("dequeueReusableCellWithIdentifier:forIndexPath:", &T::dequeueReusableCellWithIdentifierForIndexPath);
+  d.method(
+      "dequeueReusableCellWithIdentifier:",
+      +[](T* self, std::string identifier) { return self->dequeueReusableCellWithIdentifier(identifier); });
+  d.method(
+      "dequeueReusableCellWithIdentifier:forIndexPath:", +[](T* self, std::string identifier, Ref<NSIndexPath> path) {
+        return self->dequeueReusableCellWithIdentifierForIndexPath(identifier, path);
+      });
   d.method("reloadData", &T::reloadData);
   d.method("numberOfSections", &T::numberOfSections);
   d.method("numberOfRowsInSection:", &T::numberOfRowsInSection);

@@ -80,10 +80,21 @@ class UITableView : public UIScrollView {
   /// A cell kept for reuse under the identifier (told prepareForReuse), else
   /// a new one of the registered class; none when neither exists.
   Ref<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+  /// The same, for a caller with work of its own to finish on the cell: a
+  /// platform exception of the reused cell's prepareForReuse (the app's
+  /// code) is kept in `reuse`, and the cell is handed out all the same.
+  Ref<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier, FirstFailure& reuse);
   /// The same; an identifier without a registered class is an
   /// NSInternalInconsistencyException, as on the platform.
   Ref<UITableViewCell> dequeueReusableCellWithIdentifierForIndexPath(const std::string& identifier,
                                                                      const Ref<NSIndexPath>& indexPath);
+  Ref<UITableViewCell> dequeueReusableCellWithIdentifierForIndexPath(const std::string& identifier,
+                                                                     const Ref<NSIndexPath>& indexPath,
+                                                                     FirstFailure& reuse);
+  /// For a data source asked for a row's cell whose own work fails after
+  /// it made the cell: the row is laid out with `cell`, then the failure
+  /// goes on. A cell dequeued for the row is kept so by the dequeue.
+  void setCellOfFailedAnswer(const Ref<UITableViewCell>& cell) { answerCell_ = cell; }
 
   // Rows ---------------------------------------------------------------------
 
@@ -217,8 +228,9 @@ class UITableView : public UIScrollView {
   std::vector<Section> sections_;
   bool needsReload_ = true;
   bool updatingCells_ = false;
-  /// The cell last dequeued, while the data source is asked for a cell.
-  Ref<UITableViewCell> dequeued_;
+  /// The cell last dequeued or handed over, while the data source is asked
+  /// for a cell.
+  Ref<UITableViewCell> answerCell_;
   CGFloat rowHeight_ = UITableViewAutomaticDimension;
   CGFloat estimatedRowHeight_ = UITableViewAutomaticDimension;
   bool allowsSelection_ = true;

@@ -10,6 +10,7 @@
 void BackendAnalyticsHelper::declareRuntimeFace(VXClassDeclaration<BackendAnalyticsHelper>& d) {
   using A = VXMethodArgument;
   using H = BackendAnalyticsHelper;
+  d.method("init", &H::selfRef);  // an instance that holds nothing
   // The mode crosses as its raw value; none while unset.
   d.classMethod(
       "sandboxMode", +[]() -> std::optional<NSInteger> {

@@ -7,7 +7,8 @@
 //
 // All operations are class operations; user functions reach them through the
 // class's described methods, which the interpreter calls on the class
-// "VXFBackend.BackendAnalyticsHelper".
+// "VXFBackend.BackendAnalyticsHelper". Its plain init makes an instance that
+// holds nothing.
 #include <optional>
 #include <string>
 

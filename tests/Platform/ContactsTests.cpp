@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -29,6 +30,7 @@ using Group = CNContact::Group;
 struct ReadResult {
   std::vector<Ref<CNContact>> contacts;
   std::vector<VCardReader::Problem> problems;
+  std::optional<VCardReader::Problem> notText;
 };
 
 ReadResult read(const std::string& text) {
@@ -217,7 +219,7 @@ ReadResult readInPieces(const std::string& text, size_t piece) {
   ReadResult result;
   size_t at = 0;
   VCardReader reader([&](Ref<CNContact> contact) { result.contacts.push_back(std::move(contact)); });
-  reader.read(
+  result.notText = reader.read(
       [&](char* buffer, size_t capacity) {
         const size_t count = std::min({capacity, piece, text.size() - at});
         std::copy_n(text.data() + at, count, buffer);
@@ -263,6 +265,39 @@ TEST(VCardReader, EveryCardIsReadWhateverItsLineEndsAndWhatLiesBetweenCards) {
       EXPECT_TRUE(result.problems.empty()) << result.problems[0].reason;
       EXPECT_EQ(familyNames(result), (std::vector<std::string>{"A", "B", "C"}));
       for (const auto& contact : result.contacts) EXPECT_EQ(contact->field(Field::note), "folded");
+    }
+}
+
+TEST(VCardReader, AnInputThatIsNoTextIsRefusedWhereThatShows) {
+  const std::string one = card("3.0", "N:A;;;;\r\n");
+  const auto utf16 = [&](const std::string& mark) {
+    std::string text = mark;
+    for (char c : one) text += std::string{c, '\0'};
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    size_t line;
+    std::string reason;
+  } cases[] = {
+      {"UTF16LittleEndian", utf16("\xFF\xFE"), 1,
+       "the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8"},
+      {"UTF16BigEndian", "\xFE\xFF" + std::string("\0B\0E", 4), 1, "the text is UTF-16 (big-endian"},
+      // Its mark starts as UTF-16's: the reader reads on to tell them apart.
+      {"UTF32LittleEndian", std::string("\xFF\xFE\0\0", 4) + "B\0\0\0", 1, "the text is UTF-32 (little-endian"},
+      {"UTF16WithoutMark", utf16(""), 1, "line 1 holds a NUL byte: it is not text"},
+      // After a card that reads: what shows it is the line, not the start.
+      {"NulInsideALine", one + "BEGIN:VCARD\r\nN:B" + std::string(1, '\0') + "x;;;;\r\nEND:VCARD\r\n", 6,
+       "line 6 holds a NUL byte: it is not text"},
+  };
+  for (const auto& c : cases)
+    for (size_t piece : {1, 3, 1 << 16}) {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      const ReadResult result = readInPieces(c.text, piece);
+      ASSERT_TRUE(result.notText);
+      EXPECT_EQ(result.notText->line, c.line);
+      EXPECT_TRUE(result.notText->reason.starts_with(c.reason)) << result.notText->reason;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUUID.h"
+#include "Platform/Foundation/PrintableText.h"
 #include "Platform/Foundation/QuotedText.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
@@ -178,6 +179,27 @@ TEST(FoundationString, QuotedTextEscapesQuotesBackslashesAndLineBreaks) {
   std::string out = "k = ";
   appendQuoted(out, "a\"b");
   EXPECT_EQ(out, R"(k = "a\"b")");
+}
+
+TEST(FoundationString, PrintableTextEscapesEveryControlCharacterAsJSONDoes) {
+  using PrintableText::LineFeeds;
+  const struct {
+    std::string text;
+    LineFeeds lineFeeds;
+    std::string shown;
+  } cases[] = {
+      {"caf\u00E9 C:\\dir \"q\"", LineFeeds::escaped, "caf\u00E9 C:\\dir \"q\""},  // nothing to escape
+      {std::string("alert\0 OK", 9), LineFeeds::escaped, R"(alert\u0000 OK)"},
+      {"\x1B[31mred\x1B]0;title\x07", LineFeeds::escaped, R"(\u001B[31mred\u001B]0;title\u0007)"},
+      {"\b\t\n\f\r\x1F\x7F", LineFeeds::escaped, R"(\b\t\n\f\r\u001F\u007F)"},
+      {"a\nb\r\n", LineFeeds::kept, "a\nb\\r\n"},
+      // C1 controls in UTF-8; U+00A0 after them is text, and so is a lone
+      // byte that is no UTF-8.
+      {"\u0080\u009B1m\u00A0\x9B\xC2", LineFeeds::escaped, "\\u0080\\u009B1m\u00A0\x9B\xC2"},
+      // Escaping twice changes nothing.
+      {R"(\u001B\n)", LineFeeds::escaped, R"(\u001B\n)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableText::escaped(c.text, c.lineFeeds), c.shown) << c.text;
 }
 
 struct SearchCase {

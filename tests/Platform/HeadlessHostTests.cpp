@@ -427,7 +427,7 @@ TEST_F(HeadlessHostTest, JsonDumpShowsScreensAndViewTreeWithModelsInWindowCoordi
   const auto& dump = all[0];
   EXPECT_EQ(json(dump->allKeys()), R"(["screens","alerts","shareSheets","openedURLs","views"])");
   EXPECT_EQ(json(dump->objectForKey("screens")),
-            R"([{"class":"HostFixtureScreen","displayName":"Home","uniqueId":"home-1","title":"Home"}])");
+            R"([{"class":"HostFixtureScreen","displayName":"Home","uniqueId":"home-1","title":"Home","shown":true}])");
   auto window = dictionary(dump->objectForKey("views"));
   ASSERT_TRUE(window);
   EXPECT_EQ(text(window->objectForKey("class")), "UIWindow");
@@ -522,7 +522,7 @@ TEST_F(HeadlessHostTest, AlertButtonDismissesTheAlertThenRunsItsHandler) {
   EXPECT_EQ(json(all[0]->objectForKey("alerts")),
             R"([{"title":"Delete item?","message":"It cannot be undone.","actions":["Cancel","Delete"]}])");
   EXPECT_EQ(json(all[0]->objectForKey("screens")),
-            R"([{"class":"HostFixtureScreen","displayName":"Home","uniqueId":"home-1","title":"Home"}])")
+            R"([{"class":"HostFixtureScreen","displayName":"Home","uniqueId":"home-1","title":"Home","shown":true}])")
       << "alerts are not screens";
 
   record = {};

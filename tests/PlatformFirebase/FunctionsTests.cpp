@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -501,6 +502,28 @@ TEST_F(FunctionsTest, AfterABurstOfCallsFewKeepersIdleAndNoneOutlivesTheEnd) {
   FunctionRunner::stopAll();
   EXPECT_EQ(keeperChildren(), 0U) << "the keepers left at the end";
   ::close(readyEnd);
+}
+
+TEST(FunctionKeeperAnswerWait, AProcessThatSpinsSleepsOrIsStoppedInsteadOfAnsweringIsLate) {
+  // Its running, sleeping and stopped time counts; only its wait for a
+  // processor does not.
+  const struct {
+    const char* name;
+    const char* command;
+  } cases[] = {{"spins", "while :; do :; done"}, {"sleeps", "exec sleep 600"}, {"stops itself", "kill -STOP $$"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(c.command), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+    const FunctionKeeper::AnswerWait wait(pid, 0.2);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wait.millisecondsLeft() > 0 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(wait.millisecondsLeft(), 0) << "not late after 20 s";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
 }
 
 TEST_F(FunctionsTest, TheClientCallsThroughTheRuntimeAndAnswersInTheFunctionsDomain) {

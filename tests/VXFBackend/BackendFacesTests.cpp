@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "VXFBackend/Models/BackendRelationshipInfo.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "tests/RuntimeFaceTable.h"
 
 namespace BackendFacesTests {
@@ -52,6 +53,17 @@ TEST(BackendFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
       {"VXFBackend.VXPushNotificationInfoModel", {"initWithTitle:body:badge:customData:"}, plain, {}, {}},
       {"VXFBackend.BackendPushNotificationRegisterHelper", {"application"}, plain, {}, {}},
   });
+}
+
+TEST(BackendFaces, TheAnalyticsHelperMakesAnInstanceThatHoldsNothing) {
+  // A call that leaves out a required argument of the class runs with one.
+  ObjCClass* cls = objc::classNamed("VXFBackend.BackendAnalyticsHelper");
+  ASSERT_TRUE(cls);
+  expectRows({{"VXFBackend.BackendAnalyticsHelper", {"init"}, {}, {"logEventWith:"}, {}}});
+  EXPECT_FALSE(cls->instanceSelectorStops("init"));
+  id made = VXInvocation::defaultObjectForClass(cls);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->objcClass(), cls);
 }
 
 TEST(BackendFaces, ARecordShowsItsPlainInitialiserAsAStop) {

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
@@ -26,6 +28,7 @@
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/IntNumber.h"
 #include "logging/Log.h"
+#include "tests/TestScopes.h"
 #include "tests/VXFCore/TestSupport.h"
 
 namespace FunctionsTests {
@@ -222,6 +225,76 @@ TEST_F(FunctionsTest, NewPositionsGetTheDefaultOfTheirDescriptor) {
   ASSERT_TRUE(model);  // made by the class's plain initialiser
   EXPECT_FALSE(model->uniqueId().empty());
   for (size_t i : {4u, 5u, 6u}) EXPECT_EQ(integerOf(arguments[i]), 0) << i;
+}
+
+TEST_F(FunctionsTest, ALeftOutObjectIsWhatItsClassPlainInitialiserMakes) {
+  ManualMainLoop loop;
+  loop.clock->setDate(700000000.5);
+  enum Gets { emptyObject, currentDate, null };
+  struct Case {
+    const char* className;
+    Gets gets;
+  };
+  // The value a call that leaves out its one argument, of the class, runs with.
+  auto leftOut = [](ObjCClass* cls) {
+    auto function = VXFunction::functionWithClass(VXObject::staticClass(), "f",
+                                                  VXFunction::Arguments{A::notNullClassMethodArgument(cls)});
+    auto call = VXFunctionInvocation::functionInvocationWithObject(NSNull::null(), function);
+    return call->argumentsArray().at(0);
+  };
+  // The number of elements (or bytes) of a collection, -1 for anything else.
+  auto sizeOf = [](const id& object) -> long {
+    if (auto array = cast<NSArray>(object)) return long(array->count());
+    if (auto dictionary = cast<NSDictionary>(object)) return long(dictionary->count());
+    if (auto data = cast<NSData>(object)) return long(data->length());
+    return -1;
+  };
+  for (const Case& c : {
+           // The collections, as on the platform: the empty one, of the class asked.
+           Case{"NSMutableArray", emptyObject},
+           Case{"NSArray", emptyObject},
+           Case{"NSMutableDictionary", emptyObject},
+           Case{"NSDictionary", emptyObject},
+           Case{"NSData", emptyObject},
+           Case{"NSDate", currentDate},
+           // Values whose plain initialiser makes nothing usable.
+           Case{"NSNumber", null},
+           Case{"NSURL", null},
+           Case{"NSUUID", null},
+           Case{"NSIndexPath", null},
+           Case{"NSError", null},
+           Case{"NSValue", null},
+           Case{"UIFont", null},
+           Case{"UIImage", null},
+           Case{"UIView", null},
+       }) {
+    SCOPED_TRACE(c.className);
+    ObjCClass* cls = objc::classNamed(c.className);
+    ASSERT_TRUE(cls);
+    const id value = leftOut(cls);
+    ASSERT_TRUE(value);
+    switch (c.gets) {
+      case emptyObject:
+        EXPECT_EQ(value->objcClass(), cls);
+        EXPECT_EQ(sizeOf(value), 0);
+        break;
+      case currentDate: {
+        auto date = cast<NSDate>(value);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->timeIntervalSinceReferenceDate(), 700000000.5);
+        break;
+      }
+      case null: EXPECT_TRUE(NSNull::isNull(value)) << value->description(); break;
+    }
+  }
+
+  // Each call gets a list of its own to add to.
+  auto first = cast<NSMutableArray>(leftOut(NSMutableArray::staticClass()));
+  auto second = cast<NSMutableArray>(leftOut(NSMutableArray::staticClass()));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  first->addObject(number(1));
+  EXPECT_EQ(second->count(), 0u);
 }
 
 TEST_F(FunctionsTest, ChangedDescriptorsReplaceTheirValues) {

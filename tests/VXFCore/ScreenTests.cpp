@@ -482,6 +482,48 @@ TEST_F(ScreenTest, ScreensAreFreedWhenNoLongerShown) {
   EXPECT_TRUE(presented.expired());
 }
 
+TEST_F(ScreenTest, AScreenNoLongerShownKeepsItsControllerWhileInUse) {
+  // The window drops a navigation screen whose root screen is still in use
+  // (as by the tap that replaced it): that screen keeps its controller, now
+  // in no navigation controller, and both are freed once it is released.
+  Ref<VXWindow> window = runApplication();
+  auto screen = VXViewController::screenWithVXView(newRootView());
+  window->setRootViewController(VXNavigationController::navigationControllerWithRootViewController(screen));
+  WeakRef<NSObject> controller = screen->viewController()->self();
+  window->setRootViewController(VXViewController::screenWithVXView(newRootView()));
+
+  ASSERT_FALSE(controller.expired());
+  EXPECT_EQ(screen->viewController(), controller.lock());
+  EXPECT_EQ(screen->viewController()->modelObject(), screen);
+  EXPECT_EQ(screen->viewController()->navigationController(), nullptr);
+  WeakRef<VXViewController> released = screen;
+  screen = nullptr;
+  EXPECT_TRUE(released.expired());
+  EXPECT_TRUE(controller.expired());
+}
+
+TEST_F(ScreenTest, AScreenHearsTheEndOfItsDisappearanceAfterTheWindowDroppedIt) {
+  // The root screen presents another, animated and full screen, and the
+  // window drops it before the presentation ends: UIKit ends its
+  // disappearance on the next turn, and it hears of it, then is freed.
+  Ref<VXWindow> window = runApplication();
+  WeakRef<VXViewController> dropped;
+  {
+    auto screen = VXViewController::screenWithVXView(newRootView());
+    screen->addViewEventAction(SCRAction::make("dropped gone"), VXViewController::ViewEvent::viewDisappeared);
+    dropped = screen;
+    window->setRootViewController(screen);
+    auto presented = VXViewController::screenWithVXView(newRootView());
+    presented->viewController()->setModalPresentationStyle(UIModalPresentationFullScreen);
+    screen->viewController()->presentViewController(presented->viewController(), true, nullptr);
+    window->setRootViewController(VXViewController::screenWithVXView(newRootView()));
+  }
+  events.clear();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(events, std::vector<std::string>{"action dropped gone"});
+  EXPECT_TRUE(dropped.expired());
+}
+
 }  // namespace
 
 }  // namespace ScreenTests

@@ -20,6 +20,7 @@
 #include "Platform/Runtime/ObjCClass.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/API/VXAPIRequestParameter.h"
+#include "VXFCore/Models/Invocations/VXInvocation.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/VXFCoreRegistration.h"
 #include "VXFMethodsFoundation/VXFMethodsFoundationRegistration.h"
@@ -136,6 +137,21 @@ TEST(ProviderFaces, ClassesMadeOnlyWithArgumentsAnswerNoPlainInitialiser) {
     EXPECT_TRUE(objc::classNamed(name)->instanceSelectorStops("init"));
   }
   RuntimeFaceTable::expectEveryPlainInitialiserMakesAnObjectOrIsMarkedAStop();
+}
+
+TEST(ProviderFaces, ClassesOfClassMethodsOnlyMakeAnInstanceThatHoldsNothing) {
+  // Their plain init makes an instance, so a call that leaves out a
+  // required argument of the class runs with one.
+  for (const char* name : {"VXFPlugins.VPLContacts", "VPLQRCodeReader", "VXFPlugins.VPLWeatherIconsPlugin"}) {
+    SCOPED_TRACE(name);
+    ObjCClass* cls = objc::classNamed(name);
+    ASSERT_TRUE(cls);
+    EXPECT_TRUE(cls->instancesRespondToSelector("init"));
+    EXPECT_FALSE(cls->instanceSelectorStops("init"));
+    id made = VXInvocation::defaultObjectForClass(cls);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->objcClass(), cls);
+  }
 }
 
 TEST(ProviderFaces, PluginViewsKeepTheirOwnStepsOff) {

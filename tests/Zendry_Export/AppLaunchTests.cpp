@@ -397,8 +397,10 @@ TEST_F(AppLaunchTest, AScriptOrAnOptionsFilePastItsCapOrUnreadableIsRefused) {
       // A regular file past the cap is refused before it is read.
       {{"--script", large.string()}, "", given + "the script '" + large.string() + "' given to --script: " + cap},
       {{}, "0<" + large.string(), given + "the script from standard input: " + cap},
-      // Standard input that cannot be read: opened for writing only.
+      // Standard input that cannot be read: opened for writing only, or
+      // closed (no file or pipe of the app takes its place to be read).
       {{}, "0>" + (folder / "written").string(), given + "the script from standard input: Bad file descriptor"},
+      {{}, "0<&-", given + "the script from standard input: it is closed"},
   };
 #if defined(__SANITIZE_ADDRESS__)
   // The address sanitizer reserves terabytes of shadow memory at start.

@@ -102,6 +102,11 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> added = options.environment;
+  std::vector<char*> envp;
+  for (char** variable = environ; *variable; ++variable) envp.push_back(*variable);
+  for (std::string& variable : added) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -115,6 +120,7 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   }
   posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (options.workingDirectory) posix_spawn_file_actions_addchdir_np(&files, options.workingDirectory->c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The signals that end the app reach it as from a terminal, also when
@@ -131,7 +137,7 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
     // The child takes the limit (and SIGXFSZ ignored) from this process.
     std::optional<ScopedFileSizeLimit> limit;
     if (options.fileSizeLimit) limit.emplace(*options.fileSizeLimit);
-    spawnError = posix_spawn(&child, argv[0], &files, &attributes, argv.data(), environ);
+    spawnError = posix_spawn(&child, argv[0], &files, &attributes, argv.data(), envp.data());
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);

@@ -22,6 +22,10 @@ struct AppRunOptions {
   std::optional<std::filesystem::path> dataDirectory;
   /// Further arguments, after the others.
   std::vector<std::string> arguments;
+  /// Further environment variables ("NAME=VALUE"), beside this process's.
+  std::vector<std::string> environment = {};
+  /// The app's working folder; none: this process's.
+  std::optional<std::filesystem::path> workingDirectory = std::nullopt;
   /// The app's executable; none: the one built.
   std::optional<std::filesystem::path> program = std::nullopt;
   /// Shell commands that run first in the app's process, which then

@@ -294,10 +294,13 @@ TEST(BackendEndToEnd, JSONArgumentsThatAreNotJSONAreToldByLineColumnAndReason) {
   for (const Case& c : cases) {
     AppRun app = AppRun::run(folder, AppRun::fixture("backend"), std::string(c.line) + "\n");
     EXPECT_EQ(app.status, 1) << c.line;
-    // The command is told as typed, so that the place points into it.
-    EXPECT_NE(app.err.find("line 1: " + std::string(c.line) + ": " + c.message + "\n"), std::string::npos)
-        << c.line << "\n"
-        << app.err;
+    // The command is told as typed, so that the place points into it; a
+    // tab in it is shown escaped, and the place points at its escape.
+    std::string typed = c.line;
+    for (size_t tab = typed.find('\t'); tab != std::string::npos; tab = typed.find('\t', tab))
+      typed.replace(tab, 1, "\\t");
+    EXPECT_NE(app.err.find("line 1: " + typed + ": " + c.message + "\n"), std::string::npos) << c.line << "\n"
+                                                                                             << app.err;
     EXPECT_EQ(app.err.find("offset"), std::string::npos) << app.err;
   }
   fs::remove_all(folder);

@@ -3,7 +3,8 @@
 // host's `backend call`, a time-out brought by the script's clock, a
 // relative backend folder, the processes a function starts, which end
 // with its call or with the app, however the app ends, while the app's
-// other children live on, and a keeper program that is not one.
+// other children live on, a keeper program that is not one, and a new
+// keeper that never answers.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -523,6 +524,85 @@ TEST(BackendFunctionsEndToEnd, AKeeperThatSendsWhatIsNotAReportIsRefusedAndNoKee
     if (c.refused) { EXPECT_TRUE(goneOnceAnswered) << "the refused keeper " << keeper << " runs on"; }
     EXPECT_TRUE(isGone(keeper)) << "the keeper " << keeper << " outlived the app";
     ::kill(keeper, SIGKILL);
+    EXPECT_FALSE(fs::exists(functions / "ran.marker")) << "the function ran";
+  }
+  fs::remove_all(folder);
+}
+
+TEST(BackendFunctionsEndToEnd, ANewKeeperThatNeverAnswersFailsItsCallInTimeAndNothingOfItOutlivesTheApp) {
+  const fs::path folder = testFolder("zendry-backend-functions-silent-keeper");
+  // The stand-in keeper goes beside the app.
+  const fs::path functions = appAloneWithAFunction(folder);
+  const fs::path keeperPath = folder / "app" / "function-keeper", keeperPids = folder / "keeper.pids";
+  const std::string spins = "while :; do :; done";
+  // Its child holds its line open: the line does not end with the keeper.
+  const std::string sleeps = "sleep 600 &\necho $! >> " + keeperPids.string() + "\nwait";
+  const struct {
+    const char* name;
+    std::string body;
+    size_t pids;  // the keeper's, and its child's
+    int signal;   // what ends the app while the call waits; 0: the call fails first, then `quit`
+    // How long the run waits for each of its steps, in real time. The
+    // call waits for the keeper's running and sleeping time, which a busy
+    // machine gives a spinning keeper slowly, and a sleeping one at once.
+    int seconds;
+  } cases[] = {
+      {"spins", spins, 1, 0, 60},
+      {"sleeps", sleeps, 2, 0, 20},
+      {"stops itself", "kill -STOP $$", 1, 0, 20},
+      {"spins, the app gets SIGTERM", spins, 1, SIGTERM, 20},
+      {"sleeps, the app gets SIGHUP", sleeps, 2, SIGHUP, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(keeperPids);
+    std::ofstream(keeperPath) << fakeKeeper(keeperPids, c.body);
+    fs::permissions(keeperPath, fs::perms(0755));
+    pid_t app = 0;
+    std::vector<pid_t> pids;
+    std::vector<bool> goneOnceAnswered;
+    AppRunOptions options{.dataDirectory = std::nullopt,
+                          .arguments = {"--backend-dir", (folder / "backend").string()},
+                          .program = folder / "app" / "Zendry_Export"};
+    options.started = [&](pid_t pid) { app = pid; };
+    options.pump = boundedRun(c.seconds);
+    if (c.signal == 0) {
+      options.scriptParts = {"backend call ran\ndump --json\n", "quit\n"};
+      options.beforePart = [&](size_t) {
+        pids = pidsOnceWritten(keeperPids, c.pids, 20);
+        for (const pid_t pid : pids) goneOnceAnswered.push_back(isGone(pid));
+      };
+    } else {
+      // The second part is never read: the app is signalled while the
+      // call waits for the keeper.
+      options.scriptParts = {"backend call ran\n", "quit\n"};
+      options.beforePart = [&](size_t) {
+        pids = pidsOnceWritten(keeperPids, c.pids, 20);
+        ::kill(app, pids.size() == c.pids ? c.signal : SIGKILL);
+        awaitExit(app, 20);
+      };
+    }
+    AppRun run = AppRun::run(folder / "run", AppRun::fixture("backend-functions"), "", options);
+    ASSERT_EQ(pids.size(), c.pids) << run.err;
+    if (c.signal == 0) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::vector<std::string> printed;
+      std::istringstream lines(run.out);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      EXPECT_EQ(
+          printed,
+          std::vector<std::string>{"error INTERNAL: The function ran cannot be started: its keeper did not answer"})
+          << run.err;
+      EXPECT_EQ(goneOnceAnswered, std::vector<bool>(c.pids, true)) << "the keeper, its child";
+    } else {
+      EXPECT_EQ(run.signal, c.signal) << run.err;
+    }
+    for (const pid_t pid : pids)
+      if (!isGone(pid)) {
+        ADD_FAILURE() << "process " << pid << " outlived the app";
+        ::kill(pid, SIGKILL);
+      }
     EXPECT_FALSE(fs::exists(functions / "ran.marker")) << "the function ran";
   }
   fs::remove_all(folder);

@@ -90,6 +90,18 @@ fs::path fiftyMegabyteLine(const fs::path& folder) {
 
 const std::vector<std::string> kAllThree = {"Ada", "Bo", "Cy"};
 
+const fs::path kImage = fs::path(VX_FIXTURES_DIR) / "images" / "rgb.png";
+
+/// A card in UTF-16 (little-endian) after `mark`.
+std::function<fs::path(const fs::path&)> utf16(std::string mark) {
+  return [mark](const fs::path& folder) {
+    std::string text = mark;
+    for (char c : card("Ames", "Ada")) text += std::string{c, '\0'};
+    std::ofstream(folder / "utf-16.vcf", std::ios::binary) << text;
+    return folder / "utf-16.vcf";
+  };
+}
+
 std::vector<HostileCase> cases() {
   const auto given = [](const char* name) { return [name](const fs::path&) { return fixture(name); }; };
   const auto path = [](const char* name) { return [name](const fs::path&) { return fs::path(name); }; };
@@ -109,16 +121,15 @@ std::vector<HostileCase> cases() {
       {"AddressBookDevZero", Kind::addressBook, path("/dev/zero"), 0,
        "contacts.vcf: it is a device, not a regular file"},
       {"AddressBookNamedPipe", Kind::addressBook, namedPipe, 0, "it is a named pipe, not a regular file"},
-      // Another encoding, by its byte-order mark: refused, and said.
-      {"AddressBookUTF16", Kind::addressBook,
-       [](const fs::path& folder) {
-         std::string text = "\xFF\xFE";
-         for (char c : card("Ames", "Ada")) text += std::string{c, '\0'};
-         std::ofstream(folder / "utf-16.vcf", std::ios::binary) << text;
-         return folder / "utf-16.vcf";
-       },
-       0, "contacts.vcf:1: the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8: no card read",
-       std::vector<std::string>{}},
+      // Not text: another encoding (by its byte-order mark, or by the NUL
+      // bytes between its characters), or no text at all. The address book
+      // cannot be read, as when its file fails a read: the export fails.
+      {"AddressBookUTF16", Kind::addressBook, utf16("\xFF\xFE"), 0,
+       "contacts.vcf: the text is UTF-16 (little-endian, by its byte-order mark), not UTF-8"},
+      {"AddressBookUTF16WithoutMark", Kind::addressBook, utf16(""), 0,
+       "contacts.vcf: line 1 holds a NUL byte: it is not text"},
+      {"AddressBookImage", Kind::addressBook, [](const fs::path&) { return kImage; }, 0,
+       "holds a NUL byte: it is not text"},
       {"AddressBookTooLarge", Kind::addressBook,
        [](const fs::path& folder) { return largerThan(folder, OutsideFile::MaxAddressBookBytes); }, 0,
        "it is larger than 512 MiB"},

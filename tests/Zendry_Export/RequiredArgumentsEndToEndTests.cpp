@@ -120,9 +120,26 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
            Case{"VXLocationCoordinate2D", "1"},
            Case{"VXFPlugins.VXTimer", "1"},
            Case{"VXFPlugins.VXAppleAuthorizationHelperAuthorizationSuccessModel", "1"},
+           // Values whose plain initialiser makes nothing usable.
+           Case{"NSNumber", "1"},
+           Case{"NSURL", "1"},
+           Case{"NSUUID", "1"},
+           Case{"UIImage", "1"},
+           Case{"UIView", "1"},
            // A class with a plain initialiser gets a new instance.
            Case{"NSDateOnly", "0"},
            Case{"VXTabBarItem", "0"},
+           // The collections get the empty one, a date the current one.
+           Case{"NSMutableArray", "0"},
+           Case{"NSArray", "0"},
+           Case{"NSMutableDictionary", "0"},
+           Case{"NSDictionary", "0"},
+           Case{"NSData", "0"},
+           Case{"NSDate", "0"},
+           // Classes of class methods only: an instance that holds nothing.
+           Case{"VXFPlugins.VPLContacts", "0"},
+           Case{"VPLQRCodeReader", "0"},
+           Case{"VXFBackend.BackendAnalyticsHelper", "0", true},
        }) {
     SCOPED_TRACE(c.className);
     const AppRun app = runWithArgumentOf(c.className, c.backend);
@@ -132,6 +149,21 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
     EXPECT_EQ(dumps.size(), 1u) << app.out << app.err;
     if (!dumps.empty()) { EXPECT_EQ(Dump::textOf(*dumps[0], "Result"), c.isNull); }
   }
+}
+
+// tests/fixtures/apps/required-list: at load, the screen's viewDidLoad calls
+// collect twice with no argument; collect's one argument, a list that may
+// not be nil, gets "first" and "second" added, and the label "Count" shows
+// how many it holds. Each call has a new empty list of its own, so the
+// count is 2 after both (4 with one list shared, and "unset" with the null
+// object, whose addObject: stops the run).
+TEST(RequiredArguments, ALeftOutListIsANewEmptyListTheFunctionAddsTo) {
+  const AppRun app = AppRun::run(testFolder("zendry-required-list"), AppRun::fixture("required-list"), "dump --json\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out << app.err;
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Count"), "2");
+  EXPECT_EQ(occurrences(app.err, "uncaught exception"), 0u) << app.err;
 }
 
 }  // namespace RequiredArgumentsEndToEndTests

@@ -106,6 +106,24 @@ TEST_F(SegueEndToEndTest, EachStyleShowsTheDestinationScreen) {
        "segues",
        {{"tap Replace", {"Second"}, {"Second text"}, {"Home text"}}}},
       {"push without a navigation controller shows nothing", "tabs", {{"tap Push", {"Start"}, {"Start text"}}}},
+      // A presentation covers the whole navigation stack, whichever screen
+      // of it presented.
+      {"a screen presented from a pushed one is on top",
+       "segues",
+       {{"tap Push", {Nav, "Home", "Details"}},
+        {"tap \"Cover from details\"", {Nav, "Home", "Details", "Covered"}, {"Covered text"}, {"Details text"}}}},
+  };
+  for (const Journey& journey : journeys) follow(journey);
+}
+
+TEST_F(SegueEndToEndTest, ASegueFromAScreenNoLongerShownShowsNothingAndTheAppGoesOn) {
+  // "Handoff" and "HandoffPresent" make Second the root, then push Details
+  // or present Covered from Home, which the window no longer shows. Home
+  // keeps its controller, now in no navigation controller and no window, so
+  // the second segue builds its destination and shows nothing.
+  const Journey journeys[] = {
+      {"push", "segues", {{"tap Handoff", {"Second"}, {"Second text"}, {"Home text", "Details text"}}}},
+      {"present", "segues", {{"tap HandoffPresent", {"Second"}, {"Second text"}, {"Home text", "Covered text"}}}},
   };
   for (const Journey& journey : journeys) follow(journey);
 }
@@ -130,8 +148,23 @@ TEST_F(SegueEndToEndTest, ATabBarSegueBuildsTheTabsAndTheUserSwitchesThem) {
        {{"tap Tabs", {Tabs, Nav, "Home"}},
         {"tab 1", {Tabs, "Feed"}},
         {"tab 2", {Tabs, "Feed", "Compose"}, {"Compose text"}}}},
+      {"a modal tab over a pushed screen is on top",
+       "tabs",
+       {{"tap Tabs", {Tabs, Nav, "Home"}},
+        {"tap Next", {Tabs, Nav, "Home", "Details"}},
+        {"tab 2", {Tabs, Nav, "Home", "Details", "Compose"}, {"Compose text"}, {"Details text"}}}},
   };
   for (const Journey& journey : journeys) follow(journey);
+}
+
+TEST_F(SegueEndToEndTest, TheTextDumpListsTheScreenOnTopLast) {
+  AppRun app = run("segues", "tap Push\ntap \"Cover from details\"\ndump\n");
+  ASSERT_EQ(app.status, 0) << app.err;
+  const size_t details = app.out.find(" \"Details\" #VXViewController_SEGDETAILS\n");
+  const size_t covered = app.out.find(" \"Covered\" #VXViewController_SEGCOVERED\nViews:\n");
+  EXPECT_NE(details, std::string::npos) << app.out;
+  EXPECT_NE(covered, std::string::npos) << app.out;
+  EXPECT_LT(details, covered) << app.out;
 }
 
 /// The frame of the first view with that display name, as [x, y, w, h].

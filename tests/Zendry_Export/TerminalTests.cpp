@@ -1,13 +1,18 @@
 // The app started at a terminal greets the person and prompts for each
 // command; started with a script it prints only what the commands print.
+// What it writes for a person never holds a control character a terminal
+// would act on: the app's texts, a file's and the script's are shown with
+// them escaped.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Platform/Foundation/NSDictionary.h"
 #include "tests/TestFolder.h"
 #include "tests/Zendry_Export/AppRun.h"
 
@@ -116,6 +121,61 @@ TEST(Terminal, AScriptStaysSilentButForItsCommands) {
   EXPECT_TRUE(app.out.starts_with("Commands")) << app.out;
   EXPECT_EQ(app.out.find("> "), std::string::npos);
   EXPECT_EQ(app.out.find("Type help"), std::string::npos);
+}
+
+/// The first control character a terminal would act on (C0 but the line
+/// feed, DEL, C1 in UTF-8), as its offset; npos when there is none.
+size_t controlCharacterIn(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return i;
+    if (byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return i;
+  }
+  return std::string::npos;
+}
+
+TEST(Terminal, ControlCharactersOfTheAppsTheFilesAndTheScriptsTextsAreShownEscaped) {
+  struct Case {
+    const char* name;
+    std::string addressBook;  // the data folder's contacts.vcf
+    std::string script;
+    std::string shown;  // on standard output or error
+  };
+  const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames\x1B[31m;Ada\xC2\x9B\x7F;;;\r\nEND:VCARD\r\n";
+  const Case cases[] = {
+      // The text dump of a contact's name (the JSON one escapes it as JSON does).
+      {"name in the text dump", card, "alert OK\ndump\n", R"(text "Ada\u009B\u007F Ames\u001B[31m")"},
+      // Text outside a card, quoted in the message that passes it over.
+      {"stray text of a file", "\x1B]0;title\x07\r\n" + card, "alert OK\n",
+       R"(text outside a card passed over: \u001B]0;title\u0007)"},
+      // A script line, named in the message of its failure, whole.
+      {"NUL in a script line", card, std::string("alert\0 OK\n", 10),
+       R"(line 1: alert\u0000 OK: unknown command 'alert\u0000' (see --help))"},
+      {"target named by the script", card, "alert OK\ntap \x1B[2J\n",
+       R"(line 2: tap \u001B[2J: no view is named '\u001B[2J')"},
+  };
+  const fs::path folder = testFolder("zendry-terminal-controls"), data = folder.string() + "-data";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ofstream(data / "contacts.vcf", std::ios::binary) << c.addressBook;
+    const AppRun app =
+        AppRun::run(folder, std::nullopt, c.script + "dump --json\n", {.dataDirectory = data, .arguments = {}});
+    EXPECT_NE((app.out + app.err).find(c.shown), std::string::npos) << c.shown << "\nin:\n" << app.out << app.err;
+    // The JSON dump, for programs, is JSON: it escapes what JSON does.
+    std::string textOut;
+    std::istringstream lines(app.out);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with('{')) textOut += line + "\n";
+    EXPECT_EQ(controlCharacterIn(textOut), std::string::npos) << textOut;
+    EXPECT_EQ(controlCharacterIn(app.err), std::string::npos) << app.err;
+    // The text itself is the app's as it was: JSON carries it whole.
+    for (const auto& dump : app.dumps())
+      if (Dump::view(*dump, "Name")) { EXPECT_EQ(Dump::textOf(*dump, "Name"), "Ada\xC2\x9B\x7F Ames\x1B[31m"); }
+  }
+  fs::remove_all(folder);
+  fs::remove_all(data);
 }
 
 }  // namespace

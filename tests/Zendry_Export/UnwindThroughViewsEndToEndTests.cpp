@@ -5,8 +5,11 @@
 // The fixture's user functions fail by sending `addObject:` to a text.
 // "Push", "Present" and "Reroot" show the screen "Next" by a push, a modal
 // presentation and a set-root; Next's load fails, and each tap's second
-// action would then show the screen "Later". Next's "Fine" writes "fine"
-// into its label. "Cells", "Selects" and "Tiles" push a list (a table, a
+// action would then show the screen "Later". "RerootWrapped" and
+// "PresentWrapped" do the same with Next wrapped in a navigation
+// controller; "Tabs" shows a tab bar of Next and Later, "TabsWrapped" one
+// of Later and Next wrapped in a navigation controller. Next's "Fine"
+// writes "fine" into its label. "Cells", "Selects" and "Tiles" push a list (a table, a
 // table, a grid) of three names through a template whose "awakeFromNib"
 // (Cells, Tiles) or "setSelected" (Selects) fails; selecting a row writes
 // its name into "Picked". "Counts" and "Rows" push a table fed by the
@@ -48,13 +51,17 @@ struct Case {
   double listHeight = -1;
   /// How many failures are named on standard error.
   size_t failures = 1;
+  /// After the next command: the screens, when they differ from `screens`.
+  std::vector<std::string> screensNext = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const std::string kNav = "";
+const std::string kTabs = "";
 const std::string kMain = "VXViewController_MAIN";
 const std::string kNext = "VXViewController_NEXT";
+const std::string kLater = "VXViewController_LATER";
 
 const Case kCases[] = {
     // The destination is shown; the tap's next action (showing Later) does
@@ -62,6 +69,13 @@ const Case kCases[] = {
     {"Push", "", "tap Push", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
     {"Present", "", "tap Present", "tap Fine", {kNav, kMain, kNext}, {"next"}, {"fine"}},
     {"SetRoot", "", "tap Reroot", "tap Fine", {kNext}, {"next"}, {"fine"}},
+    // The same through the containers a destination is shown in: its
+    // navigation controller, or the tab bar whose tab it is, is whole and
+    // shown, and its tabs switch.
+    {"SetRootWrapped", "", "tap RerootWrapped", "tap Fine", {kNav, kNext}, {"next"}, {"fine"}},
+    {"PresentWrapped", "", "tap PresentWrapped", "tap Fine", {kNav, kMain, kNav, kNext}, {"next"}, {"fine"}},
+    {"TabBarFirstTab", "", "tap Tabs", "tap Fine", {kTabs, kNext}, {"next"}, {"fine"}},
+    {"TabBarWrappedTab", "", "tap TabsWrapped", "tab 1", {kTabs, kLater}, {}, {"next"}, -1, 1, {kTabs, kNav, kNext}},
     // Every row is hosted and shows its name; a selection fires "On Select".
     {"TableAwakeFromNib",
      "",
@@ -147,7 +161,7 @@ TEST_P(UnwindThroughViews, TheNativeWorkCompletesAndTheNextCommandWorks) {
   EXPECT_EQ(Dump::screenIds(*dumps[0]), c.screens);
   EXPECT_EQ(Dump::texts(*dumps[0]), c.shown);
   EXPECT_EQ(listHeight(*dumps[0]), c.listHeight);
-  EXPECT_EQ(Dump::screenIds(*dumps[1]), c.screens);
+  EXPECT_EQ(Dump::screenIds(*dumps[1]), c.screensNext.empty() ? c.screens : c.screensNext);
   EXPECT_EQ(Dump::texts(*dumps[1]), c.shownNext);
 
   // Named where the command's run began, once for each failing run; the

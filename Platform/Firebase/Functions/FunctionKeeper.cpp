@@ -6,12 +6,15 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -26,13 +29,19 @@
 namespace {
 
 // The keepers started and not yet reaped: the children of this process
-// that are no call's leftovers; and those of them that are idle. A pid is
-// in as many times as it was started and not reaped (a reaped keeper's pid
-// may be a new keeper's before the first is taken out).
+// that are no call's leftovers; those of them that are idle; and those
+// waited for their first report of a call. A pid is in `pids` as many
+// times as it was started and not reaped (a reaped keeper's pid may be a
+// new keeper's before the first is taken out).
 struct StartedKeepers {
   std::mutex mutex;  // held while a keeper starts and while leftovers end
   std::multiset<pid_t> pids;
   std::vector<std::pair<pid_t, int>> idle;  // their pids and lines
+  // Their pids, each with whether the app's end killed it meanwhile: the
+  // start that waits for it reaps it, then takes it out and tells
+  // `reaped`.
+  std::vector<std::pair<pid_t, bool>> answering;
+  std::condition_variable reaped;
 };
 
 StartedKeepers& startedKeepers() {
@@ -72,7 +81,10 @@ pid_t startKeeper(int& line) {
     StartedKeepers& started = startedKeepers();
     std::lock_guard lock(started.mutex);
     error = ::posix_spawn(&pid, keeper.c_str(), &files, &attributes, argv, envp);
-    if (error == 0) started.pids.insert(pid);
+    if (error == 0) {
+      started.pids.insert(pid);
+      started.answering.emplace_back(pid, false);
+    }
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
@@ -112,19 +124,56 @@ int sendPlan(int line, const FunctionKeeper::Plan& plan) {
 }
 
 // Waits for the first report at `line` of `keeper`, as long as an
-// AnswerWait of `seconds` allows; `late` when none came in time.
+// AnswerWait of `seconds` allows; `late` when none came in time. A keeper
+// that ends without a report is seen at once, even when a process it
+// started holds its line open.
 FunctionKeeper::Heard receiveInTime(pid_t keeper, int line, double seconds, FunctionKeeper::Report& report,
                                     bool& late) {
   const FunctionKeeper::AnswerWait wait(keeper, seconds);
-  pollfd ready{line, POLLIN, 0};
-  for (int n; (n = ::poll(&ready, 1, wait.millisecondsLeft())) != 1;) {
-    if (n < 0 && errno != EINTR) return FunctionKeeper::Heard::end;
-    if (n == 0 && wait.millisecondsLeft() == 0) {
+  // Not reaped before this answers: the pid is the keeper's.
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, keeper, 0));
+  pollfd ready[] = {{line, POLLIN, 0}, {process, POLLIN, 0}};
+  FunctionKeeper::Heard heard = FunctionKeeper::Heard::end;
+  for (;;) {
+    const int n = ::poll(ready, process >= 0 ? 2 : 1, wait.millisecondsLeft());
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0 && ready[0].revents != 0) heard = FunctionKeeper::receive(line, 0, report);
+    // An error, an answer, or the keeper's end.
+    if (n != 0) break;
+    if (wait.millisecondsLeft() == 0) {
       late = true;
-      return FunctionKeeper::Heard::end;
+      break;
     }
   }
-  return FunctionKeeper::receive(line, 0, report);
+  if (process >= 0) ::close(process);
+  return heard;
+}
+
+// A keeper's wait for its first report is over: answers whether the app's
+// end killed it meanwhile (FunctionKeeper::endIdle), which then waits until
+// `endedWithApp` tells it is reaped. Else it is no longer waited for, and,
+// when `idleAgain`, it joins the idle keepers if there is room (`idled`).
+bool leaveAnswering(pid_t keeper, int line, bool idleAgain, bool& idled) {
+  StartedKeepers& keepers = startedKeepers();
+  std::lock_guard lock(keepers.mutex);
+  const auto at = std::find_if(keepers.answering.begin(), keepers.answering.end(),
+                               [keeper](const auto& answering) { return answering.first == keeper; });
+  if (at == keepers.answering.end() || at->second) return true;
+  keepers.answering.erase(at);
+  idled = idleAgain && keepers.idle.size() < FunctionKeeper::MostIdle;
+  if (idled) keepers.idle.emplace_back(keeper, line);
+  return false;
+}
+
+// A keeper that the app's end killed while it was waited for is reaped.
+void endedWithApp(pid_t keeper) {
+  StartedKeepers& keepers = startedKeepers();
+  {
+    std::lock_guard lock(keepers.mutex);
+    const auto at = std::find(keepers.answering.begin(), keepers.answering.end(), std::pair(keeper, true));
+    if (at != keepers.answering.end()) keepers.answering.erase(at);
+  }
+  keepers.reaped.notify_all();
 }
 
 // Kills a keeper that this process has not reaped (its pid is its own
@@ -169,13 +218,13 @@ FunctionKeeper::AnswerWait::AnswerWait(pid_t keeper, double seconds)
     : keeper_(keeper),
       seconds_(seconds),
       since_(std::chrono::steady_clock::now()),
-      measured_(ProcessChildren::readyNanoseconds(keeper, readySince_)) {}
+      measured_(ProcessChildren::waitingNanoseconds(keeper, waitingSince_)) {}
 
 int FunctionKeeper::AnswerWait::millisecondsLeft() const {
   double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
-  unsigned long long ready = 0;
-  if (measured_ && ProcessChildren::readyNanoseconds(keeper_, ready))
-    held -= static_cast<double>(ready - readySince_) / 1e9;
+  unsigned long long waiting = 0;
+  if (measured_ && ProcessChildren::waitingNanoseconds(keeper_, waiting))
+    held -= static_cast<double>(waiting - waitingSince_) / 1e9;
   const double left = seconds_ - held;
   return left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
 }
@@ -199,6 +248,7 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
       if (!keepers.idle.empty()) {
         std::tie(call.keeper, call.line) = keepers.idle.back();
         keepers.idle.pop_back();
+        keepers.answering.emplace_back(call.keeper, false);
         idle = true;
       }
     }
@@ -210,29 +260,33 @@ FunctionKeeper::Started FunctionKeeper::start(const Plan& plan) {
       return call;
     }
     const int error = sendPlan(call.line, plan);
-    if (error == E2BIG) {
-      release(call.keeper, call.line);
-      call.failure = std::strerror(error);
-      return call;
-    }
     Report report;
     bool late = false;
     const double seconds = idle ? AnswerSeconds : StartSeconds;
     const Heard heard = error == 0 ? receiveInTime(call.keeper, call.line, seconds, report, late) : Heard::end;
-    if (heard == Heard::report) {
-      if (report.error == 0) {
-        call.pid = report.pid;
-        return call;
-      }
-      // It could not start the function (its folder): it is idle again.
-      release(call.keeper, call.line);
-      call.failure = std::strerror(report.error);
+    // Idle again: the plan was too large to send, or it could not start
+    // the function (its folder).
+    const bool idleAgain = error == E2BIG || (heard == Heard::report && report.error != 0);
+    bool idled = false;
+    if (leaveAnswering(call.keeper, call.line, idleAgain, idled)) {
+      endKeeper(call.keeper, call.line);
+      endedWithApp(call.keeper);
+      call.failure = "the app is ending";
       return call;
     }
-    // Gone (an idle keeper killed from outside), not answering (stopped),
-    // or not a keeper of ours: it is ended. The call goes to the next idle
-    // keeper, else to one started now, unless the keeper program itself
-    // failed.
+    if (idleAgain) {
+      if (!idled) endKeeper(call.keeper, call.line);
+      call.failure = std::strerror(error == E2BIG ? error : report.error);
+      return call;
+    }
+    if (heard == Heard::report) {
+      call.pid = report.pid;
+      return call;
+    }
+    // Gone (an idle keeper killed from outside), not answering (it spins,
+    // sleeps or is stopped), or not a keeper of ours: it is ended. The
+    // call goes to the next idle keeper, else to one started now, unless
+    // the keeper program itself failed.
     endKeeper(call.keeper, call.line);
     if (heard == Heard::notReport) {
       call.failure = notReportFailure();
@@ -301,7 +355,15 @@ void FunctionKeeper::endIdle() {
   StartedKeepers& keepers = startedKeepers();
   std::vector<std::pair<pid_t, int>> idle;
   {
-    std::lock_guard lock(keepers.mutex);
+    std::unique_lock lock(keepers.mutex);
+    // A keeper waited for is not reaped before its start takes it out:
+    // its pid is its own. That start reaps it.
+    for (auto& [keeper, killed] : keepers.answering)
+      if (!std::exchange(killed, true)) ::kill(keeper, SIGKILL);
+    keepers.reaped.wait(lock, [&keepers] {
+      return std::none_of(keepers.answering.begin(), keepers.answering.end(),
+                          [](const auto& answering) { return answering.second; });
+    });
     idle.swap(keepers.idle);
   }
   for (const auto& [keeper, line] : idle) endKeeper(keeper, line);

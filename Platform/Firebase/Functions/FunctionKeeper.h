@@ -37,7 +37,7 @@
 // message that is not one (a keeper program that is not ours) is refused,
 // and that keeper ended. At most `MostIdle` keepers wait idle; a keeper
 // released past them is ended, and `endIdle` ends them all at this
-// process's end.
+// process's end, with those that a call waits for meanwhile.
 #include <sys/types.h>
 
 #include <chrono>
@@ -54,14 +54,20 @@ class FunctionKeeper {
   /// The most a call's plan (its folder, program and environment) may hold.
   static constexpr size_t PlanBytes = 128 * 1024;
   /// How long an idle keeper may take to start a call, and a keeper to
-  /// end it when asked, before it is killed (it is stopped, or no keeper):
-  /// time that it runs or waits for a processor to run on does not count
+  /// end it when asked, before it is killed (it spins, sleeps or is
+  /// stopped instead, or is no keeper): the time it runs, sleeps or is
+  /// stopped counts, the time it waits for a processor does not
   /// (AnswerWait).
   static constexpr double AnswerSeconds = 2;
-  /// The same for a keeper started for the call, which loads first, and
-  /// whose function's process sends its first report: a slow disk, and a
-  /// processor that keeps that process waiting, hold it back meanwhile.
-  static constexpr double StartSeconds = 30;
+  /// The same for a keeper started for the call. Before its first report
+  /// it loads (a few milliseconds of its own, and the disk's for what of
+  /// it is not in memory), then sleeps while its function's process starts
+  /// and sends that report (that process's wait for a processor counts
+  /// here). With the app on two cores shared with 2 to 128 busy processes
+  /// that came to 5 to 80 ms. 5 s leave room for a slow disk, and are the
+  /// most that a keeper that never answers holds the call, and the host's
+  /// script, back.
+  static constexpr double StartSeconds = 5;
   /// The most keepers kept idle for later calls.
   static constexpr size_t MostIdle = 4;
 
@@ -96,10 +102,12 @@ class FunctionKeeper {
   };
 
   /// The wait for a keeper's answer, from when it was asked: the real time
-  /// since then less what the keeper spent running or ready to run. A
-  /// keeper that a loaded machine holds back is waited for; one that is
-  /// stopped or sleeps instead of answering is late after `seconds`.
-  /// Where the system does not tell a process's time, real time counts.
+  /// since then less the time the keeper waited for a processor (ready to
+  /// run, it did not), which is the time it ran, slept or was stopped. A
+  /// keeper that a loaded machine holds back is waited for; one that
+  /// spins, sleeps or is stopped instead of answering is late after
+  /// `seconds`. Where the system does not tell a process's wait, real time
+  /// counts.
   class AnswerWait {
    public:
     AnswerWait(pid_t keeper, double seconds);
@@ -110,7 +118,7 @@ class FunctionKeeper {
     pid_t keeper_;
     double seconds_;
     std::chrono::steady_clock::time_point since_;
-    unsigned long long readySince_ = 0;  // the keeper's (ProcessChildren::readyNanoseconds)
+    unsigned long long waitingSince_ = 0;  // the keeper's (ProcessChildren::waitingNanoseconds)
     bool measured_ = false;
   };
 
@@ -119,8 +127,9 @@ class FunctionKeeper {
   /// Hands the call to a keeper, an idle one else one started now, and
   /// waits for its first report (AnswerSeconds for an idle keeper, which
   /// is then killed and another one taken, StartSeconds for one started
-  /// now, which then fails the call). The keeper then serves
-  /// this call only, until it is released or reaped.
+  /// now, which then is killed and reaped, and fails the call). The keeper
+  /// then serves this call only, until it is released or reaped. A keeper
+  /// that `endIdle` kills meanwhile is reaped here, and fails the call.
   static Started start(const Plan& plan);
   /// Asks the keeper at `line` to kill the function's process group (it
   /// does so while the function is not reaped). Never raises SIGPIPE.
@@ -151,6 +160,8 @@ class FunctionKeeper {
   /// session (a keeper's processes never are) and those that started
   /// before that keeper did. `status`: the keeper's wait status.
   static void reap(pid_t keeper, int line, int* status = nullptr);
-  /// Ends and reaps the idle keepers: this process's end.
+  /// Ends and reaps the idle keepers, and those waited for their first
+  /// report (the `start` that waits for one reaps it, on its own thread,
+  /// and this waits until it has): this process's end.
   static void endIdle();
 };

@@ -93,7 +93,8 @@ class FunctionRunner {
   /// Ends every running call, and any that starts meanwhile, and waits for
   /// their threads (a keeper that does not end its call is killed once
   /// its FunctionKeeper::AnswerWait is over), then ends the idle
-  /// keepers: the app's end. Their answers are dropped.
+  /// keepers and those a starting call waits for: the app's end. Their
+  /// answers are dropped.
   static void stopAll();
 };
 

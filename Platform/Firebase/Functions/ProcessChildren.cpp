@@ -146,7 +146,7 @@ bool ProcessChildren::startTicks(pid_t pid, unsigned long long& ticks) {
          childrenStatField(AT_FDCWD, path, 22, ticks);
 }
 
-bool ProcessChildren::readyNanoseconds(pid_t pid, unsigned long long& nanoseconds) {
+bool ProcessChildren::waitingNanoseconds(pid_t pid, unsigned long long& nanoseconds) {
   char path[64];
   if (pid <= 0 || std::snprintf(path, sizeof path, "/proc/%d/schedstat", static_cast<int>(pid)) <= 0) return false;
   // "RUNNING WAITING SLICES": nanoseconds on a processor, and waiting for one.
@@ -157,7 +157,7 @@ bool ProcessChildren::readyNanoseconds(pid_t pid, unsigned long long& nanosecond
   const char* at = childrenNumber(text, end, running);
   if (at == text || at == end || *at != ' ') return false;
   if (childrenNumber(at + 1, end, waiting) == at + 1) return false;
-  nanoseconds = static_cast<unsigned long long>(running) + static_cast<unsigned long long>(waiting);
+  nanoseconds = static_cast<unsigned long long>(waiting);
   return true;
 }
 

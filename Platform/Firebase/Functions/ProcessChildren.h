@@ -21,10 +21,10 @@ class ProcessChildren {
   /// start (its /proc stat's); false when it cannot be read.
   static bool startTicks(pid_t pid, unsigned long long& ticks);
 
-  /// How long the process `pid` has run, and waited for a processor to run
-  /// on, since it started, in nanoseconds (its /proc schedstat's); false
-  /// when it cannot be read.
-  static bool readyNanoseconds(pid_t pid, unsigned long long& nanoseconds);
+  /// How long the process `pid` has waited for a processor to run on since
+  /// it started, in nanoseconds (its /proc schedstat's second field): the
+  /// time it was ready to run and did not; false when it cannot be read.
+  static bool waitingNanoseconds(pid_t pid, unsigned long long& nanoseconds);
 
   /// Whether a child is spared by `endAll`.
   using Spared = bool (*)(pid_t child, void* context);

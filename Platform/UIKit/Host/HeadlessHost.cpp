@@ -29,6 +29,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Foundation/OutsideFile.h"
+#include "Platform/Foundation/PrintableText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SystemClock.h"
 #include "Platform/Foundation/Worker.h"
@@ -37,6 +38,7 @@
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
@@ -51,6 +53,7 @@
 #include "Platform/UIKit/Host/HeadlessHostTarget.h"
 #include "Platform/UIKit/Host/HostDump.h"
 #include "Platform/UIKit/Host/HostFileSave.h"
+#include "Platform/UIKit/Host/HostOutput.h"
 #include "Platform/UIKit/UIActivityViewController.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -95,7 +98,10 @@ bool answersFalse(const id& object, std::string_view selector) {
   return Messages::responds(object, selector) && !answersTrue(object, selector);
 }
 
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+/// A name or word from the script or the app in a message, its control
+/// characters escaped: a NUL would cut the message where it is passed on
+/// as a C string.
+std::string quoted(const std::string& name) { return "'" + PrintableText::escaped(name) + "'"; }
 
 NSInteger parseIndex(const std::string& word, const char* what) {
   NSInteger value = -1;
@@ -221,6 +227,15 @@ HeadlessHost::~HeadlessHost() {
 
 int HeadlessHost::main(std::span<const std::string> argv, std::string_view principalClassName,
                        std::string_view delegateClassName, std::istream& standardInput) {
+  const int status = run(argv, principalClassName, delegateClassName, standardInput);
+  // What the run printed reaches its reader whole, or the run fails, as
+  // cat's does.
+  if (outputLost("error") && status == ExitSuccess) return ExitFailure;
+  return status;
+}
+
+int HeadlessHost::run(std::span<const std::string> argv, std::string_view principalClassName,
+                      std::string_view delegateClassName, std::istream& standardInput) {
   // A script in a regular file is read whole before the launch, so that a
   // read that fails stops the run before it starts; a pipe, a device or a
   // terminal is read as it comes. The process's standard input is read
@@ -253,10 +268,10 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
     // The app may find an option bad once it knows what it runs.
     if (!launch(principalClassName, delegateClassName)) return ExitFailure;
   } catch (const std::invalid_argument& error) {
-    err_ << "error: " << error.what() << " (see --help)\n";
+    tell("error: " + std::string(error.what()) + " (see --help)");
     return ExitUsage;
   } catch (const std::runtime_error& error) {
-    err_ << "error: " << error.what() << "\n";
+    tell("error: " + std::string(error.what()));
     return ExitFailure;
   }
   if (scriptText) return runScript(*scriptText);
@@ -265,7 +280,7 @@ int HeadlessHost::main(std::span<const std::string> argv, std::string_view princ
   std::istream script(&text);
   script.exceptions(std::ios::badbit);
   const bool atTerminal = fromStandardInput && isatty(STDIN_FILENO);
-  if (atTerminal) out_ << greeting() << "\n";
+  if (atTerminal) out_ << PrintableText::escaped(greeting()) << "\n";
   return runScript(script, atTerminal);
 }
 
@@ -304,11 +319,11 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
   // the user (the address book reads on a worker thread).
   CNContactStore::setProblemReporter([this, mutex = std::make_shared<std::mutex>()](const std::string& message) {
     std::lock_guard lock(*mutex);
-    err_ << "contacts: " << message << "\n" << std::flush;
+    err_ << "contacts: " << PrintableText::escaped(message) << "\n" << std::flush;
   });
   // So are files the app could not store (a full disk, a refused folder).
   FileWriteReports::setListener([this](const std::string& message) {
-    err_ << "files: " << message << "\n" << std::flush;
+    err_ << "files: " << PrintableText::escaped(message) << "\n" << std::flush;
   });
   // No page engine runs scripts: pages answer the height the user chose.
   WKWebView::setScriptEvaluator(nullptr);
@@ -336,15 +351,15 @@ void HeadlessHost::configure(const HeadlessHostOptions& options) {
 bool HeadlessHost::launch(std::string_view principalClassName, std::string_view delegateClassName) {
   context_ = "launch";
   if (!principalClassName.empty() && principalClassName != UIApplication::staticClass()->name()) {
-    err_ << "error: the application class must be UIApplication, not " << quoted(std::string(principalClassName))
-         << "\n";
+    tell("error: the application class must be UIApplication, not " + quoted(std::string(principalClassName)));
     return false;
   }
   ObjCClass* delegateClass = delegateClassNamed(delegateClassName);
   if (!delegateClass || !delegateClass->canCreateInstances()) {
-    err_ << "error: no application delegate class named " << quoted(std::string(delegateClassName)) << "\n";
+    tell("error: no application delegate class named " + quoted(std::string(delegateClassName)));
     return false;
   }
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::launch, {});
   try {
     delegate_ = delegateClass->createInstance();
     if (Messages::responds(delegate_, "init")) {
@@ -372,10 +387,10 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
     tellApplication("applicationDidBecomeActive:", "UIApplicationDidBecomeActiveNotification");
     drain();
   } catch (const BrokenInvariant& error) {
-    err_ << "Fatal error: " << error.message() << "\n";
+    tell("Fatal error: " + error.message());
     return false;
   } catch (const HeadlessHostOptions::BadOption&) { throw; } catch (const std::exception& error) {
-    err_ << "error: the launch failed: " << error.what() << "\n";
+    tell("error: the launch failed: " + std::string(error.what()));
     return false;
   }
   launched_ = true;
@@ -386,9 +401,10 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
   interactive_ = interactive;
   std::string line;
   int lineNumber = 0;
+  // A prompt that cannot be written ends the run: no one sees it.
   const auto prompt = [&] {
-    if (interactive) out_ << "> " << std::flush;
-    return true;
+    if (interactive) out_ << "> ";
+    return !interactive || !outputLost("error");
   };
   try {
     while (prompt() && std::getline(script, line)) {
@@ -398,16 +414,20 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
       try {
         command = HeadlessHostCommand::parse(line);
         if (command.isEmpty()) continue;
+        const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::hostCommand, line);
         bool goOn = true;
         deliver([&] { goOn = perform(command); });
         drain();
+        // Output that cannot be written ends the run, at a terminal too:
+        // its reader would see nothing more.
+        if (!out_.flush()) {
+          outputLost(context_ + ": " + described(command, line));
+          terminate();
+          return ExitFailure;
+        }
         if (!goOn) break;
       } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
-        // Named with its secrets masked and its long arguments cut.
-        const std::string described = command.isEmpty()
-                                          ? HeadlessHostCommand::describeUnparsed(line)
-                                          : command.description(HeadlessHostExtensions::secrets(command.name));
-        err_ << context_ << ": " << described << ": " << error.what() << "\n" << std::flush;
+        tell(context_ + ": " + described(command, line) + ": " + error.what());
         // A person at a terminal types the next command; a script stops at
         // its first failure.
         if (interactive) {
@@ -420,11 +440,11 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
     }
     if (!terminate()) return ExitFailure;
   } catch (const BrokenInvariant& error) {
-    err_ << context_ << ": Fatal error: " << error.message() << "\n";
+    tell(context_ + ": Fatal error: " + error.message());
     return ExitFailure;
   } catch (const HeadlessHostOptions::BadOption& error) {
     // The script's file failed a read: what is left of it is lost.
-    err_ << "error: " << error.what() << " (see --help)\n";
+    tell("error: " + std::string(error.what()) + " (see --help)");
     terminate();
     return ExitUsage;
   }
@@ -540,6 +560,7 @@ Ref<UIWindow> HeadlessHost::window() const {
 }
 
 void HeadlessHost::drain() {
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::mainQueue, {});
   for (;;) {
     try {
       RunLoop::main().runUntilIdle();
@@ -579,7 +600,22 @@ template <class F> void HeadlessHost::deliver(F&& event) {
 }
 
 void HeadlessHost::logException(const NSException& exception) {
-  err_ << context_ << ": uncaught exception " << exception.name() << ": " << exception.reason() << "\n";
+  tell(context_ + ": uncaught exception " + exception.name() + ": " + exception.reason());
+}
+
+void HeadlessHost::tell(const std::string& message) { err_ << PrintableText::escaped(message) << "\n" << std::flush; }
+
+std::string HeadlessHost::described(const HeadlessHostCommand& command, const std::string& line) {
+  // Named with its secrets masked and its long arguments cut.
+  return command.isEmpty() ? HeadlessHostCommand::describeUnparsed(line)
+                           : command.description(HeadlessHostExtensions::secrets(command.name));
+}
+
+bool HeadlessHost::outputLost(const std::string& context) {
+  if (out_.flush()) return false;
+  if (!outputFailureTold_) tell(context + ": " + HostOutput::failureOf(out_));
+  outputFailureTold_ = true;
+  return true;
 }
 
 void HeadlessHost::tellApplication(const char* selector, const char* notification) {
@@ -592,6 +628,7 @@ bool HeadlessHost::terminate() {
   if (!launched_ || terminated_) return true;
   terminated_ = true;
   context_ = "termination";
+  const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::termination, {});
   try {
     // As on the platform: still active while told it resigns, in the
     // background once told it entered it.
@@ -611,7 +648,7 @@ bool HeadlessHost::terminate() {
     if (ended.streams) err_ << "host: " << ended.streams << " open stream(s) were closed at the end\n";
     err_ << std::flush;
   } catch (const BrokenInvariant&) { throw; } catch (const std::exception& error) {
-    err_ << context_ << ": " << error.what() << "\n";
+    tell(context_ + ": " + error.what());
     return false;
   }
   return true;
@@ -811,15 +848,18 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
                                std::to_string(rows->integerValue()) + ")");
   }
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
+  // A person taps what shows: the row comes into view first, and is tapped
+  // whatever the app's code does as the list lays out the rows it brings.
   if (auto table = cast<UITableView>(list)) {
-    // A person taps what shows: the row comes into view first.
-    table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone);
-    table->tapRowAsUser(cast<NSIndexPath>(indexPath));
+    FirstFailure::then(
+        [&] { table->scrollToRowAtIndexPath(cast<NSIndexPath>(indexPath), UITableViewScrollPositionNone); },
+        [&] { table->tapRowAsUser(cast<NSIndexPath>(indexPath)); });
     return;
   }
   if (auto grid = cast<UICollectionView>(list)) {
-    grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone);
-    grid->tapItemAsUser(cast<NSIndexPath>(indexPath));
+    FirstFailure::then(
+        [&] { grid->scrollToItemAtIndexPath(cast<NSIndexPath>(indexPath), UICollectionViewScrollPositionNone); },
+        [&] { grid->tapItemAsUser(cast<NSIndexPath>(indexPath)); });
     return;
   }
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
@@ -880,7 +920,7 @@ void HeadlessHost::answerAlert(const std::string& button) {
     std::string titles;
     for (const auto& action : alert->actions()) {
       if (!pressed && action->title() == button) pressed = action;
-      titles += " [" + action->title() + "]";
+      titles += " [" + PrintableText::escaped(action->title()) + "]";
     }
     if (!pressed) throw std::runtime_error("the alert has no button " + quoted(button) + "; it has" + titles);
     if (!pressed->isEnabled()) throw std::runtime_error("the button " + quoted(button) + " is disabled");
@@ -973,7 +1013,9 @@ void HeadlessHost::answerMailComposer(bool send) {
   if (!composer) refuseAnswer(screens.topPresented(), "no mail composer is shown");
   if (!send) return composer->cancel();
   // Said before the app hears of it: its answer may fail.
-  const auto said = [this](const std::string& file) { out_ << "mail sent: " << file << "\n" << std::flush; };
+  const auto said = [this](const std::string& file) {
+    out_ << "mail sent: " << PrintableText::escaped(file) << "\n" << std::flush;
+  };
   if (!composer->send(said)) throw std::runtime_error("the mail could not be written to the data folder");
 }
 

@@ -5,8 +5,12 @@
 //
 // The host writes dumps to `out` and reasons to `err`, and answers an exit
 // status: 0 when the script ends or quits, 1 when the data folder cannot be
-// used, the launch or a command fails or the app stops on a broken
-// invariant, 2 for bad options. A
+// used, the launch or a command fails, the app stops on a broken invariant
+// or `out` cannot be written, 2 for bad options. Output that cannot be
+// written ends the run after the command that wrote it, with the reason
+// (HostOutput::failureOf). What it writes for a person (the text dump,
+// messages that quote the script, a file or the app) shows control
+// characters escaped (PrintableText). A
 // failing command of a script ends the run (the app is told it terminates
 // first); at a terminal the person is told why and types the next one. A
 // platform exception (NSException) raised while the app handles an event
@@ -53,7 +57,8 @@ class HeadlessHost {
   /// from --script or else `standardInput`. Answers the exit status. The
   /// process's standard input (std::cin) is read from its descriptor, as
   /// a --script file is (HeadlessHostFile: within its cap, a read error
-  /// told); any other stream as it is.
+  /// told); any other stream as it is. A run whose output could not be
+  /// written all ends with status 1 at least.
   int main(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
            std::istream& standardInput);
 
@@ -92,6 +97,17 @@ class HeadlessHost {
   static constexpr double WorkerWaitSeconds = 5;
   static constexpr double BusyWorkerWaitSeconds = 0.5;
   bool workerLeftBusy_ = false;
+  /// The whole run of `main`, before its output is checked.
+  int run(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
+          std::istream& standardInput);
+  /// Writes a message on `err`, one line, its control characters escaped.
+  void tell(const std::string& message);
+  /// A command of the script as it names itself in messages.
+  static std::string described(const HeadlessHostCommand& command, const std::string& line);
+  /// Flushes `out`; when it cannot be written, says why (once, after
+  /// `context`) and answers true.
+  bool outputLost(const std::string& context);
+  bool outputFailureTold_ = false;
   /// Runs an event of the app: a platform exception is logged.
   template <class F> void deliver(F&& event);
   void logException(const NSException& exception);

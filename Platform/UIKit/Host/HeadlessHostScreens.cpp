@@ -17,8 +17,8 @@ HeadlessHostScreens::HeadlessHostScreens(const Ref<UIWindow>& window) {
 }
 
 void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool presented) {
-  // Every controller inside a container answers the presentation of their
-  // common context, so a presented controller is met more than once.
+  // The app's code may present a controller that is already below (the
+  // root a full-screen presentation hid): each is listed once.
   if (!controller || std::ranges::find(seen_, controller.get()) != seen_.end()) return;
   seen_.push_back(controller.get());
   if (presented) topPresented_ = controller;
@@ -40,5 +40,8 @@ void HeadlessHostScreens::visit(const Ref<UIViewController>& controller, bool pr
       visit(tabs->selectedViewController(), false);
     }
   }
-  visit(controller->presentedViewController(), true);
+  // A presentation covers its whole context, the root-most controller of a
+  // container, whichever of its controllers presented it (all of them
+  // answer it): it follows everything the context contains.
+  if (!controller->parentViewController()) visit(controller->presentedViewController(), true);
 }

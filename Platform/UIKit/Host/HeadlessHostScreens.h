@@ -1,9 +1,13 @@
 #pragma once
 // The screens a window shows, from its root controller to the top: the
 // stack of each navigation controller, the selected tab of each tab bar
-// controller, and the controllers presented over them in turn. Presented
-// alerts, share sheets, mail composers, image pickers and QR scanners are
-// gathered apart.
+// controller, and the controllers presented over them in turn. A
+// presentation covers its whole context (the root-most controller of a
+// container), so it comes after everything that context contains, whichever
+// of its controllers presented it: the last screen is the one the window
+// shows on top, the top of a navigation stack, a selected tab or the screen
+// presented last. Presented alerts, share sheets, mail composers, image
+// pickers and QR scanners are gathered apart.
 #include <vector>
 
 #include "Platform/Runtime/Ref.h"
@@ -20,8 +24,8 @@ class HeadlessHostScreens {
  public:
   explicit HeadlessHostScreens(const Ref<UIWindow>& window);
 
-  /// Root first; containers before what they contain, each controller
-  /// before what it presents.
+  /// Root first; containers before what they contain, a presentation
+  /// context and all it contains before what it presents; the top last.
   const std::vector<Ref<UIViewController>>& screens() const { return screens_; }
   const std::vector<Ref<UIAlertController>>& alerts() const { return alerts_; }
   const std::vector<Ref<UIActivityViewController>>& shareSheets() const { return shareSheets_; }

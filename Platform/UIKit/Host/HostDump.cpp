@@ -22,6 +22,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Foundation/PrintableText.h"
 #include "Platform/Foundation/QuotedText.h"
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
@@ -84,11 +85,23 @@ std::string textForm(const id& object) {
   return object ? object->description() : "";
 }
 
-Dictionary screenEntry(const UIViewController& controller) {
+/// Whether the window shows the controller's view: loaded, in the window,
+/// and neither it nor a view above it hidden.
+bool isShown(UIViewController& controller, const UIWindow* window) {
+  if (!window || !controller.isViewLoaded()) return false;
+  for (Ref<UIView> view = controller.view(); view; view = view->superview()) {
+    if (view->isHidden()) return false;
+    if (view.get() == window) return true;
+  }
+  return false;
+}
+
+Dictionary screenEntry(UIViewController& controller, const UIWindow* window) {
   auto entry = NSMutableDictionary::dictionary();
   entry->setObject(string(controller.className()), "class");
   setModel(entry, controller.modelObject(), false);
   if (!controller.title().empty()) entry->setObject(string(controller.title()), "title");
+  entry->setObject(NSNumber::numberWithBool(isShown(controller, window)), "shown");
   return entry;
 }
 
@@ -243,7 +256,7 @@ id valueOf(const id& view, const Ref<NSString>& shown) {
 }
 
 /// What an image view, a web view or a map shows.
-void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
+void addContentFields(const Dictionary& entry, const Ref<UIView>& view, FirstFailure& failure) {
   if (auto imageView = cast<UIImageView>(view); imageView && imageView->image()) {
     auto image = NSMutableDictionary::dictionary();
     const CGSize size = imageView->image()->size();
@@ -261,14 +274,20 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view) {
     entry->setObject(NSArray::arrayWithObjects({number(region.center.latitude), number(region.center.longitude),
                                                 number(region.span.latitudeDelta), number(region.span.longitudeDelta)}),
                      "region");
+    // A title the app's code fails to give shows as none; the other
+    // annotations and views are read all the same.
+    const size_t annotations = map->annotations().size();
     auto titles = NSMutableArray::array();
-    for (const auto& title : map->annotationTitles())
+    for (size_t i = 0; i < annotations; ++i) {
+      std::optional<std::string> title;
+      failure.run([&] { title = map->annotationTitleAt(i); });
       titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
+    }
     entry->setObject(titles, "annotations");
     // How each annotation shows: "pin", "view" (with its image's size) or
     // the map's "standard" view, and whether a tap shows a callout.
     auto views = NSMutableArray::array();
-    for (size_t i = 0; i < map->annotations().size(); ++i) {
+    for (size_t i = 0; i < annotations; ++i) {
       auto shown = NSMutableDictionary::dictionary();
       Ref<MKAnnotationView> view = map->viewForAnnotationAt(i);
       shown->setObject(string(!view ? "standard" : cast<MKPinAnnotationView>(view) ? "pin" : "view"), "kind");
@@ -327,7 +346,7 @@ Dictionary viewEntry(const Ref<UIView>& view, FirstFailure& failure) {
     entry->setObject(NSArray::arrayWithObjects({number(offset.x), number(offset.y)}), "contentOffset");
     entry->setObject(NSArray::arrayWithObjects({number(size.width), number(size.height)}), "contentSize");
   }
-  addContentFields(entry, view);
+  addContentFields(entry, view, failure);
   if (Ref<NSIndexPath> indexPath = indexPathInList(view))
     entry->setObject(NSArray::arrayWithObjects({NSNumber::numberWithInteger(indexPath->section()),
                                                 NSNumber::numberWithInteger(indexPath->row())}),
@@ -436,7 +455,7 @@ Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window) {
 Ref<NSDictionary> HostDump::snapshot(const Ref<UIWindow>& window, FirstFailure& failure) {
   const HeadlessHostScreens chain(window);
   auto screens = NSMutableArray::array();
-  for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen));
+  for (const auto& screen : chain.screens()) screens->addObject(screenEntry(*screen, window.get()));
   auto alerts = NSMutableArray::array();
   for (const auto& alert : chain.alerts()) alerts->addObject(alertEntry(*alert));
   auto shareSheets = NSMutableArray::array();
@@ -608,5 +627,7 @@ std::string HostDump::text(const Ref<NSDictionary>& snapshot) {
   out += "Views:\n";
   if (auto views = cast<NSDictionary>(snapshot->objectForKey("views"))) appendView(out, *views, 0);
   else out += "  (no key window)\n";
-  return out;
+  // The app's texts (a contact's name, a title) may hold control
+  // characters: shown escaped, as the JSON form shows them.
+  return PrintableText::escaped(std::move(out), PrintableText::LineFeeds::kept);
 }

@@ -4,6 +4,8 @@
 //
 // The snapshot is one dictionary, in a fixed key order:
 //   "screens": [{"class", "displayName", "uniqueId", "title"}], root first
+//              and the screen on top, the one the window shows, last (see
+//              HeadlessHostScreens.h)
 //   "alerts": [{"title", "message", "actions": [titles]}]
 //   "shareSheets": [{"items": [text of each item]}]
 //   "openedURLs": [text of each URL the app asked to open]
@@ -30,7 +32,8 @@
 //             image view's image and where it came from), "url", "title"
 //             and "loading" (a web view's page), "region": [centre
 //             latitude, centre longitude, latitude span, longitude span]
-//             and "annotations": [titles, null when untitled] (a map),
+//             and "annotations": [titles, null when untitled or when the
+//             app's code fails to give one] (a map),
 //             "subviews": [...]}
 // Keys without a value are left out (no model, an empty title, no
 // subviews, a view that does not answer "text"). Screens and views read
@@ -54,11 +57,13 @@ class HostDump {
  public:
   /// The state of `window` (none: no screens, alerts or views).
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window);
-  /// The same, made whole when the app's code fails while a view's state is
-  /// read: that state is left out and the failure kept in `failure`.
+  /// The same, made whole when the app's code fails while a view's state or
+  /// a map annotation's title is read: that value is left out and the
+  /// failure kept in `failure`.
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window, FirstFailure& failure);
   /// The snapshot as compact JSON on one line.
   static std::string json(const Ref<NSDictionary>& snapshot);
-  /// The snapshot as indented text for people.
+  /// The snapshot as indented text for people, control characters of its
+  /// texts escaped (PrintableText).
   static std::string text(const Ref<NSDictionary>& snapshot);
 };

@@ -42,18 +42,24 @@ class AutomatedArrayDatasource : public NSObject {
   /// Hosts a new cell model of the template in `host` (a table or
   /// collection host) when it has none yet, then shows the element at
   /// `index` in the host's model. The element is shown whatever the
-  /// template's set-up did, then the first failure goes on (the list keeps
-  /// the cell it dequeued).
+  /// template's set-up did; what the app's code raises is kept in
+  /// `failure`, for the caller to pass on once the cell is handed out (the
+  /// list keeps the cell it dequeued).
   template <class Host> void hostElement(Host& host, const std::string& vxCellUniqueId, const VXView* listView,
-                                         std::string_view kind, NSInteger index) const {
-    FirstFailure failure;
+                                         std::string_view kind, NSInteger index, FirstFailure& failure) const {
     if (!host.vxCell()) {
       Ref<VXCell> model = newCellModel(vxCellUniqueId, listView, kind);
       if (!model) return;
       failure.run([&] { host.setVxCell(model); });
     }
-    failure.run([&] { showElement(*host.vxCell(), index); });
-    failure.rethrow();
+    // A cell whose element could not be shown shows nothing: never the
+    // element a reused cell showed for another row.
+    bool shown = false;
+    failure.run([&] {
+      showElement(*host.vxCell(), index);
+      shown = true;
+    });
+    host.contentView()->setHidden(!shown);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
@@ -109,10 +110,14 @@ NSInteger Datasource::collectionViewNumberOfItemsInSection(const Ref<UICollectio
 
 Ref<UICollectionViewCell> Datasource::collectionViewCellForItemAtIndexPath(const Ref<UICollectionView>& collectionView,
                                                                            const Ref<NSIndexPath>& indexPath) const {
+  // A reused cell whose "prepareForReuse" fails still shows this item's
+  // element; then the first failure goes on, and the grid keeps the cell.
+  FirstFailure failure;
   Ref<UICollectionViewCell> cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
-      UIMasterCollectionViewCell::reuseIdentifier, indexPath);
+      UIMasterCollectionViewCell::reuseIdentifier, indexPath, failure);
   if (auto host = cast<UIMasterCollectionViewCell>(cell))
-    hostElement(*host, vxCellUniqueId_, this->collectionView().get(), "collection", indexPath->item());
+    hostElement(*host, vxCellUniqueId_, this->collectionView().get(), "collection", indexPath->item(), failure);
+  failure.rethrow();
   return cell;
 }
 

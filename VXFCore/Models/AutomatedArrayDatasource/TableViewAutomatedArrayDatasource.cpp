@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Helpers/JSON/RequiredJSONValue.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -52,9 +53,14 @@ NSInteger TableDatasource::tableViewNumberOfRowsInSection(const Ref<UITableView>
 
 Ref<UITableViewCell> TableDatasource::tableViewCellForRowAtIndexPath(const Ref<UITableView>& tableView,
                                                                      const Ref<NSIndexPath>& indexPath) const {
-  Ref<UITableViewCell> cell = tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath);
+  // A reused cell whose "prepareForReuse" fails still shows this row's
+  // element; then the first failure goes on, and the table keeps the cell.
+  FirstFailure failure;
+  Ref<UITableViewCell> cell =
+      tableView->dequeueReusableCellWithIdentifierForIndexPath(vxCellUniqueId_, indexPath, failure);
   if (auto host = cast<UIMasterTableViewCell>(cell))
-    hostElement(*host, vxCellUniqueId_, this->tableView().get(), "table", indexPath->row());
+    hostElement(*host, vxCellUniqueId_, this->tableView().get(), "table", indexPath->row(), failure);
+  failure.rethrow();
   return cell;
 }
 

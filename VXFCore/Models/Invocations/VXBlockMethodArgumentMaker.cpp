@@ -104,15 +104,16 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
   if (parameterCount == 0) {
     // The statements keep the parameters of the call that passed the block.
     body = [invocations = std::move(invocations)](std::span<const Slot>) {
-      VXEventRun::Part part;
+      VXEventRun::Part part("a block");
       VXCallDepth depth(describeBlock);
       for (const Ref<VXInvocation>& statement : invocations) freshCopy(statement)->invoke();
+      part.finished();
       return Slot();
     };
   } else {
     body = [invocationObject = std::move(invocationObject),
             invocations = std::move(invocations)](std::span<const Slot> inputs) {
-      VXEventRun::Part part;
+      VXEventRun::Part part("a block");
       VXCallDepth depth(describeBlock);
       std::vector<id> arguments;
       arguments.reserve(inputs.size());
@@ -127,6 +128,7 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
         run->setEvaluatedParentFunctionInvocationParameters(parameters);
         run->invoke();
       }
+      part.finished();
       return Slot();
     };
   }

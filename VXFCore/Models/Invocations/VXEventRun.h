@@ -16,7 +16,10 @@
 // at last to the host, which names it as well.
 #include <exception>
 
+#include <string_view>
+
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/UncaughtExceptions.h"
 
 class VXEventRun {
@@ -25,7 +28,7 @@ class VXEventRun {
   /// its own, whose platform exception is reported here.
   template <class Work> static void perform(Work&& work) {
     const bool begins = !isUnderWay();
-    Part part;
+    Part part(Part::boundary);
     if (!begins) return work();
     try {
       work();
@@ -41,19 +44,44 @@ class VXEventRun {
   static unsigned long failedParts() { return failedParts_; }
 
   /// Marks a part of a run (a user function, a block) while it lives, so
-  /// that the events it causes belong to its run. It catches nothing.
+  /// that the events it causes belong to its run. It catches nothing. Under
+  /// failure injection (FailureInjection.h) the part may fail as it starts,
+  /// or at `finished`, which the part calls after its last statement.
   class Part {
    public:
-    Part() : unwinding_(std::uncaught_exceptions()) { ++parts_; }
+    /// `name` says what the part runs ("the user function X", "a block").
+    explicit Part(std::string_view name) : unwinding_(std::uncaught_exceptions()) {
+      if (FailureInjection::isOn()) [[unlikely]] {
+        try {
+          injected_ = FailureInjection::partStarts(name);
+        } catch (...) {
+          ++failedParts_;
+          throw;
+        }
+      }
+      ++parts_;
+    }
     ~Part() {
       --parts_;
       if (std::uncaught_exceptions() > unwinding_) ++failedParts_;
+      if (injected_) FailureInjection::partEnds(injected_);
     }
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
 
+    void finished() {
+      if (injected_) [[unlikely]]
+        FailureInjection::partFinished(injected_);
+    }
+
    private:
+    friend class VXEventRun;
+    enum Boundary { boundary };
+    /// The boundary of an event's run: not a part of the app's code itself.
+    explicit Part(Boundary) : unwinding_(std::uncaught_exceptions()) { ++parts_; }
+
     int unwinding_;
+    unsigned long injected_ = 0;
   };
 
  private:

@@ -96,9 +96,10 @@ void VXFunctionInvocation::invoke() {
   // A failure passes on: it stops the whole run this call belongs to.
   Ref<VXFunction> running;
   {
-    VXEventRun::Part part;
+    VXEventRun::Part part(functionUniqueId());
     VXCallDepth depth([this] { return "the user function " + functionUniqueId(); });
     run(running);
+    part.finished();
   }
   Ref<VXVariable> returnVariable = running->getReturnVariable();
   setReturnedObject(returnVariable ? returnVariable->value() : nullptr);
@@ -122,9 +123,14 @@ void VXFunctionInvocation::run(Ref<VXFunction>& running) {
   // Taken once: statements added to the function while it runs do not run.
   const VXFunction::Invocations body = running->invocationsArray();
   for (const Ref<VXInvocation>& statement : body) {
+    // The statement lets go of the frame whatever it did: a frame kept by a
+    // failed statement of a function its own object holds would keep both.
+    struct LetsGo {
+      VXInvocation& statement;
+      ~LetsGo() { statement.setEvaluatedParentFunctionInvocationParameters(nullptr); }
+    } letsGo{*statement};
     statement->setEvaluatedParentFunctionInvocationParameters(frame);
     statement->invoke();
-    statement->setEvaluatedParentFunctionInvocationParameters(nullptr);
   }
 }
 

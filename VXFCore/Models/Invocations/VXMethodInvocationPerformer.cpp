@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/NSMethodSignature.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
@@ -228,6 +229,7 @@ void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodE
     if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slots[i]))
       NSInvocation::checkArgumentType(slots[i], slotTypes[i], static_cast<size_t>(index));
   }
+  const FailureInjection::PlaceScope place(target.get(), entry.selector, slots.all());
   setReturnedObjectFromResult(entry.imp(target.get(), slots.all()));
 }
 

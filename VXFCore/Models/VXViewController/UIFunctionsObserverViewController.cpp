@@ -16,7 +16,7 @@
 
 Ref<UIFunctionsObserverViewController> UIFunctionsObserverViewController::initWithListenerVXViewController(
     const Ref<VXViewController>& listener) {
-  weakListener_ = listener;
+  listener_ = listener;
   UIViewController::initWithNibNameBundle({}, nullptr);
   return selfRef();
 }
@@ -31,19 +31,13 @@ void UIFunctionsObserverViewController::initWithNibNameBundle(const std::string&
 }
 
 Ref<VXViewController> UIFunctionsObserverViewController::storedListenerVxViewController() const {
-  return listener_ ? listener_ : weakListener_.lock();
+  return listener_.lock();
 }
 
 Ref<VXViewController> UIFunctionsObserverViewController::listenerVxViewController() const {
   Ref<VXViewController> listener = storedListenerVxViewController();
   if (!listener) fatalError("UIFunctionsObserverViewController has no listener VXViewController");
   return listener;
-}
-
-void UIFunctionsObserverViewController::takeListener() {
-  if (listener_) return;
-  listener_ = weakListener_.lock();
-  if (listener_) listener_->viewControllerWasTakenByUIKit(this);
 }
 
 // Screen functions -----------------------------------------------------------
@@ -81,13 +75,14 @@ void UIFunctionsObserverViewController::viewDidLoad() {
 
 void UIFunctionsObserverViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);
-  takeListener();
+  listenerInTransition_ = storedListenerVxViewController();
   invokeListenerFunction("viewWillAppear", NSNumber::numberWithBool(animated));
 }
 
 void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
   UIViewController::viewDidAppear(animated);
   Ref<VXViewController> listener = listenerVxViewController();
+  listenerInTransition_ = nullptr;
   static ObjCProtocol* const analytics =
       objc::protocol("UIFunctionsObserverViewControllerBackendAnalyticsHelperProtocol");
   if (conformsToProtocol(analytics) && respondsToSelector("logEvent:parameters:")) {
@@ -101,12 +96,14 @@ void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
 
 void UIFunctionsObserverViewController::viewWillDisappear(bool animated) {
   UIViewController::viewWillDisappear(animated);
+  listenerInTransition_ = storedListenerVxViewController();
   invokeListenerFunction("viewWillDisappear", NSNumber::numberWithBool(animated));
 }
 
 void UIFunctionsObserverViewController::viewDidDisappear(bool animated) {
   UIViewController::viewDidDisappear(animated);
   Ref<VXViewController> listener = listenerVxViewController();
+  listenerInTransition_ = nullptr;
   invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated));
   listener->invokeViewEventActionsForFunctionName("viewDidDisappear");
 }
@@ -127,15 +124,8 @@ void UIFunctionsObserverViewController::motionEnded(UIEventSubtype motion) {
   UIViewController::motionEnded(motion);
 }
 
-void UIFunctionsObserverViewController::willMoveToParentViewController(const Ref<UIViewController>& parent) {
-  UIViewController::willMoveToParentViewController(parent);
-  if (parent) takeListener();
-}
-
 void UIFunctionsObserverViewController::didMoveToParentViewController(const Ref<UIViewController>& parent) {
-  if (parent) return;
-  listener_ = nullptr;
-  weakListener_.reset();
+  if (!parent) listener_.reset();
 }
 
 void UIFunctionsObserverViewController::declareRuntimeFace(

@@ -17,11 +17,16 @@
 // "viewLoaded" actions of the launch screen stops those actions, is
 // reported, and the launch goes on to show the window.
 //
-// Ownership: the controller refers to its screen (the listener) weakly until
-// UIKit takes it (it joins a parent controller or begins to appear); from
-// then on it holds the screen strongly and the screen refers back weakly, so
-// the screen lives as long as the controller is shown. A move to no parent
-// drops the listener; the controller is then detached for good.
+// Ownership: the screen (the listener) holds the controller, and the
+// controller refers to the screen weakly; what UIKit holds of the controller
+// shares the screen's ownership (VXViewController::viewController), so the
+// screen lives as long as the controller is shown. From a will-appear or
+// will-disappear call to its did-call the controller holds the screen too,
+// so that the screen hears the end of a transition that UIKit finishes
+// through its own reference to the controller (the presenting controller
+// of an animated presentation, after the window dropped the screen). A
+// move to no parent drops the listener; the controller is then detached
+// for good.
 //
 // Runtime: "UIFunctionsObserverViewController", adopting
 // "UIGestureRecognizerDelegate"; its face is listed in docs/runtime-faces.md;
@@ -43,8 +48,8 @@ class UIFunctionsObserverViewController : public UIViewController {
 
   UIFunctionsObserverViewController() = default;  // not initialised yet: use the initialiser
 
-  /// Stores the screen as listener (weakly until UIKit takes the
-  /// controller), then the plain controller set-up.
+  /// Stores the screen as listener (weakly), then the plain controller
+  /// set-up.
   virtual Ref<UIFunctionsObserverViewController> initWithListenerVXViewController(
       const Ref<VXViewController>& listener);
   static Ref<UIFunctionsObserverViewController> controllerWithListenerVXViewController(
@@ -52,7 +57,7 @@ class UIFunctionsObserverViewController : public UIViewController {
   /// Unsupported: a broken invariant.
   void initWithNibNameBundle(const std::string& nibName, const Ref<NSBundle>& bundle) override;
 
-  /// The listener, or none once dropped (or freed before UIKit took it).
+  /// The listener, or none once dropped or freed.
   Ref<VXViewController> storedListenerVxViewController() const;
   /// The listener; a broken invariant when there is none.
   Ref<VXViewController> listenerVxViewController() const;
@@ -74,15 +79,11 @@ class UIFunctionsObserverViewController : public UIViewController {
   void viewWillLayoutSubviews() override;
   void viewDidLayoutSubviews() override;
   void motionEnded(UIEventSubtype motion) override;
-  void willMoveToParentViewController(const Ref<UIViewController>& parent) override;
   void didMoveToParentViewController(const Ref<UIViewController>& parent) override;
 
   static void declareRuntimeFace(objc::ClassDeclaration<UIFunctionsObserverViewController>& d);
 
  private:
-  /// UIKit took the controller: hold the listener strongly from now on.
-  void takeListener();
-
-  Ref<VXViewController> listener_;          // once UIKit took the controller
-  WeakRef<VXViewController> weakListener_;  // until then
+  WeakRef<VXViewController> listener_;
+  Ref<VXViewController> listenerInTransition_;  // from a will-call to its did-call
 };

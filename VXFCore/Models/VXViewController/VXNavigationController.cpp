@@ -2,11 +2,31 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
     const Ref<VXViewController>& rootViewController) {
+  FirstFailure failure;
+  setUp(rootViewController, failure);
+  failure.rethrow();
+  return selfRef();
+}
+
+Ref<VXNavigationController> VXNavigationController::navigationControllerWithRootViewController(
+    const Ref<VXViewController>& rootViewController) {
+  return std::make_shared<VXNavigationController>()->initWithRootViewController(rootViewController);
+}
+
+Ref<VXNavigationController> VXNavigationController::navigationControllerWithRootViewController(
+    const Ref<VXViewController>& rootViewController, FirstFailure& failure) {
+  auto navigation = std::make_shared<VXNavigationController>();
+  navigation->setUp(rootViewController, failure);
+  return navigation;
+}
+
+void VXNavigationController::setUp(const Ref<VXViewController>& rootViewController, FirstFailure& failure) {
   if (!rootViewController) fatalError("A navigation controller needs a root screen");
   Ref<UIViewController> rootController = rootViewController->viewController();
   VXViewController::init();
@@ -14,17 +34,14 @@ Ref<VXNavigationController> VXNavigationController::initWithRootViewController(
   navigationController->initWithRootViewController(rootController);
   setStoredViewController(navigationController);
   navigationController->navigationBar()->setTranslucent(false);
+  // Loading the navigation controller's view loads the root screen's, whose
+  // load may fail; the view is loaded all the same.
+  failure.run([&] { navigationController->view(); });
   // The root view wraps the navigation controller's view and is stored
   // without the screen's wiring: the navigation screen has no host of its own.
   Ref<VXView> rootView = VXView::viewWithFrame(CGRect());
-  rootView->setStoredView(navigationController->view());
+  rootView->setStoredView(navigationController->viewIfLoaded());
   setStoredRootVXView(rootView);
-  return selfRef();
-}
-
-Ref<VXNavigationController> VXNavigationController::navigationControllerWithRootViewController(
-    const Ref<VXViewController>& rootViewController) {
-  return std::make_shared<VXNavigationController>()->initWithRootViewController(rootViewController);
 }
 
 id VXNavigationController::init() { fatalError("init() has not been implemented"); }

@@ -13,6 +13,7 @@
 // refused (broken invariants).
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 
+class FirstFailure;
 class UINavigationController;
 
 class VXNavigationController : public VXViewController {
@@ -22,10 +23,16 @@ class VXNavigationController : public VXViewController {
 
   /// A navigation screen around `rootViewController`, whose controller
   /// becomes the stack's root; the navigation bar is opaque. A screen
-  /// without a controller is a broken invariant.
+  /// without a controller is a broken invariant. Its view is loaded, and
+  /// with it the root screen's: a load that fails still leaves the
+  /// navigation screen whole, then the failure goes on.
   virtual Ref<VXNavigationController> initWithRootViewController(const Ref<VXViewController>& rootViewController);
   static Ref<VXNavigationController> navigationControllerWithRootViewController(
       const Ref<VXViewController>& rootViewController);
+  /// The same, whole, for a caller that shows it whatever the root screen's
+  /// load did: a failure of that load is kept in `failure`.
+  static Ref<VXNavigationController> navigationControllerWithRootViewController(
+      const Ref<VXViewController>& rootViewController, FirstFailure& failure);
   /// Unsupported: broken invariants.
   id init() override;
   id initWithVXView(const Ref<VXView>& rootVXView) override;
@@ -38,4 +45,7 @@ class VXNavigationController : public VXViewController {
   Ref<UIViewController> viewController() const override;
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXNavigationController>& d);
+
+ private:
+  void setUp(const Ref<VXViewController>& rootViewController, FirstFailure& failure);
 };

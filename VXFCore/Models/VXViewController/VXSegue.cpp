@@ -126,8 +126,11 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
   VXCallDepth depth([this] { return "the " + nameInMessages(); });
   if (presentationStyle_ == Style::tabBar) {
     if (!extraTabBarSegueInfo_) fatalError("The tab bar segue " + uniqueId() + " has no extraTabBarSegueInfo");
-    auto tabBarController = VXTabBarController::tabBarControllerWithTabBarSegueInfo(extraTabBarSegueInfo_);
-    runningWindow()->setRootViewController(tabBarController);
+    // A tab's screen whose load fails is shown all the same.
+    FirstFailure failure;
+    auto tabBarController = VXTabBarController::tabBarControllerWithTabBarSegueInfo(extraTabBarSegueInfo_, failure);
+    failure.run([&] { runningWindow()->setRootViewController(tabBarController); });
+    failure.rethrow();
     return;
   }
   if (presentationStyle_ == Style::push && initNavigationController_) fatalError("Cannot push a navigationController");
@@ -137,8 +140,9 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
     fatalError("The " + nameInMessages() + " leads to the screen " + *destinationViewControllerUniqueId_ +
                ", which the screen archive lacks");
   // The app's code that runs on the way (the destination's variables set,
-  // their didSet functions, its load and appearance) may fail: the
-  // destination is still set up and shown, then the first failure goes on.
+  // their didSet functions, its load, as its navigation wrapper is built or
+  // as it is shown, and its appearance) may fail: the destination is still
+  // set up, wrapped and shown, then the first failure goes on.
   FirstFailure failure;
   if (destinationVariable) failure.run([&] { destinationVariable->setValue(destination); });
   for (const Ref<VXInvocation>& invocation : afterInitInvocations)
@@ -149,9 +153,10 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
           id(source));
       invocation->invoke();
     });
-  Ref<VXViewController> shown = initNavigationController_
-                                    ? VXNavigationController::navigationControllerWithRootViewController(destination)
-                                    : destination;
+  Ref<VXViewController> shown =
+      initNavigationController_
+          ? VXNavigationController::navigationControllerWithRootViewController(destination, failure)
+          : destination;
   failure.run([&] { show(source, shown); });
   failure.rethrow();
 }

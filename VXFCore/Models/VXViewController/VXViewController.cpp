@@ -89,20 +89,17 @@ Ref<VXViewController> VXViewController::screenWithJSONDictionary(const Ref<NSDic
 // UIKit controller -----------------------------------------------------------
 
 Ref<UIViewController> VXViewController::viewController() const {
-  Ref<UIViewController> controller = viewController_.lock();
-  if (!controller) fatalError("The screen " + uniqueId() + " has no view controller: it has no root view");
-  return controller;
+  if (!viewController_) fatalError("The screen " + uniqueId() + " has no view controller: it has no root view");
+  return Ref<UIViewController>(selfRef(), viewController_.get());
 }
 
-Ref<UIViewController> VXViewController::storedViewController() const { return viewController_.lock(); }
+Ref<UIViewController> VXViewController::storedViewController() const {
+  return viewController_ ? Ref<UIViewController>(selfRef(), viewController_.get()) : nullptr;
+}
 
 void VXViewController::setStoredViewController(const Ref<UIViewController>& viewController) {
-  ownedViewController_ = viewController;
+  if (viewController_ && viewController_ != viewController) replacedViewControllers_.push_back(viewController_);
   viewController_ = viewController;
-}
-
-void VXViewController::viewControllerWasTakenByUIKit(const UIViewController* viewController) {
-  if (ownedViewController_.get() == viewController) ownedViewController_ = nullptr;
 }
 
 // Root view ------------------------------------------------------------------
@@ -142,6 +139,8 @@ void VXViewController::setRootVXView(const Ref<VXView>& rootVXView) {
   auto controller = UIFunctionsObserverViewController::controllerWithListenerVXViewController(selfRef());
   controller->setModelObject(screen);
   setStoredViewController(controller);
+  // The tree's objects get the controller itself: one sharing the screen's
+  // ownership would keep the screen alive from inside it.
   for (const Ref<VXObject>& object : needController)
     objc::send<void>(object, "setLoadedUIViewControllerReferenceTo:", Ref<UIViewController>(controller));
 }

@@ -12,12 +12,13 @@
 // receive it; then the tree's constraints are installed and a new host
 // controller is made.
 //
-// Ownership, without cycles: before UIKit takes the host controller, the
-// screen owns it and the controller refers back weakly; once the controller
-// is handed to UIKit (it joins a parent controller or begins to appear) the
-// controller owns the screen and the screen refers to it weakly. So a screen
-// lives exactly as long as whoever shows it (the window, a navigation stack,
-// a presentation) and is freed when it is dismissed, popped or replaced.
+// Ownership, without cycles: the screen holds its UIKit controller strongly
+// and the controller refers back weakly. The controller the screen hands out
+// shares the screen's ownership, so whoever holds it to show it (the window,
+// a navigation stack, a tab bar, a presentation) keeps the screen alive too,
+// and a screen that is no longer shown but still in use (by the event
+// actions of a tap that replaced it) still has its controller. A screen is
+// freed once it is dismissed, popped or replaced and nothing uses it.
 //
 // Runtime: "VXViewController", adopting "HasRootVXViewProtocol",
 // "WKUIDelegate" and "AvailableMethodsProtocol"; its face is declared in
@@ -93,16 +94,15 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
 
   // UIKit controller -------------------------------------------------------
 
-  /// The UIKit controller that shows the screen; a broken invariant while
-  /// there is none (no root view yet, or UIKit has released it).
+  /// The UIKit controller that shows the screen, sharing the screen's
+  /// ownership; a broken invariant while there is none (no root view yet).
   virtual Ref<UIViewController> viewController() const;
-  /// "_viewController": the stored controller or none. Setting it stores
-  /// it (owned by the screen) and wires nothing.
+  /// "_viewController": the stored controller, sharing the screen's
+  /// ownership, or none. Setting it stores it (owned by the screen) and
+  /// wires nothing; a controller it replaces is kept while the screen
+  /// lives, since what UIKit holds of it keeps the screen, not it.
   Ref<UIViewController> storedViewController() const;
   void setStoredViewController(const Ref<UIViewController>& viewController);
-  /// Called by the host controller when UIKit takes it: from then on the
-  /// screen refers to it weakly. Another controller is ignored.
-  void viewControllerWasTakenByUIKit(const UIViewController* viewController);
 
   // Root view ----------------------------------------------------------------
 
@@ -230,8 +230,8 @@ class VXViewController : public VXModel, public HasRootVXViewProtocol, public Re
 
   EventActions& mutableViewEventActions(ViewEvent event);
 
-  Ref<UIViewController> ownedViewController_;  // until UIKit takes it
-  WeakRef<UIViewController> viewController_;   // always, while it lives
+  Ref<UIViewController> viewController_;
+  std::vector<Ref<UIViewController>> replacedViewControllers_;
   Ref<VXView> rootVXView_;
   Ref<VXModelDataBinderHelper> dataBinderHelper_;
   std::optional<HandleDataRequestHelpers> handleDataRequestHelpersArray_;

@@ -29,6 +29,8 @@ void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDel
 
 void VPLQRCodeReader::declareRuntimeFace(VXClassDeclaration<VPLQRCodeReader>& d) {
   d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
+  // Every operation is a class method: an instance holds nothing.
+  d.method("init", &VPLQRCodeReader::selfRef);
   using A = VXMethodArgument;
   d.classMethod("presentQRCodeReaderViewControllerWithSuccessBlock:cancelBlock:readerHasNoAuthorizationBlock:in:",
                 &VPLQRCodeReader::presentQRCodeReaderViewController)

@@ -1,7 +1,9 @@
 #pragma once
 // The QR code reader for user functions: checks the camera permission and
 // presents a scanning screen (QR codes, back camera, torch button) over a
-// screen; the outcome reaches the app's blocks. Runtime: "VPLQRCodeReader".
+// screen; the outcome reaches the app's blocks. Runtime: "VPLQRCodeReader";
+// every operation is a class method, and its plain init makes an instance
+// that holds nothing.
 #include <functional>
 
 #include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReaderBlocksDelegate.h"

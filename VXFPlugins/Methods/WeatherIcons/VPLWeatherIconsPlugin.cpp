@@ -307,6 +307,8 @@ std::string VPLWeatherIconsPlugin::getWeatherIconCodeFromOpenWeatherMapIdForNigh
 void VPLWeatherIconsPlugin::declareRuntimeFace(VXClassDeclaration<VPLWeatherIconsPlugin>& d) {
   d.keepsBuildersOffRuntime();  // reached through "availableMethods" only
   using P = VPLWeatherIconsPlugin;
+  // Every operation is a class method: an instance holds nothing.
+  d.method("init", &P::selfRef);
   d.classMethod("getUtfCodeFromWeatherIcon:", &P::getUtfCodeFromWeatherIcon).listed("method_getUtfCodeFromWeatherIcon");
   d.classMethod("getWeatherIconCodeFromOpenWeatherMapId:", &P::getWeatherIconCodeFromOpenWeatherMapId)
       .listed("method_getWeatherIconCodeFromOpenWeatherMapId");

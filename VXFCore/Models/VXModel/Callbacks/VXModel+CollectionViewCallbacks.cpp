@@ -2,6 +2,7 @@
 // UICollectionViewDelegateFlowLayout callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -91,18 +92,28 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
     VXModel* model, const Ref<UICollectionView>& collectionView, const Ref<NSIndexPath>& indexPath) {
   const auto call = gridCall<VXCollectionViewDatasourceProtocol>(
       *model, "collectionView:cellForItemAtIndexPath:", collectionView, itemAndSection(indexPath));
-  auto cellModel = call.canRun() ? cast<VXCell>(call.invokeAndGetReturnedObject()) : nullptr;
+  // The item gets its cell whatever the app's code does: a function that
+  // fails gives no cell model, and a reused host whose "prepareForReuse"
+  // fails still shows the new one. Then the first failure goes on, the
+  // grid keeping the cell it dequeued.
+  FirstFailure failure;
+  Ref<VXCell> cellModel;
+  if (call.canRun()) failure.run([&] { cellModel = cast<VXCell>(call.invokeAndGetReturnedObject()); });
   if (cellModel) cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
   // UIKit takes only cells the collection view dequeued, so a missing cell
   // model still gets one, left empty.
-  Ref<UICollectionViewCell> cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
-      UIMasterCollectionViewCell::reuseIdentifier, indexPath);
+  Ref<UICollectionViewCell> cell;
+  failure.run([&] {
+    cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
+        UIMasterCollectionViewCell::reuseIdentifier, indexPath, failure);
+  });
   auto host = cast<UIMasterCollectionViewCell>(cell);
-  if (cellModel && host) host->setVxCell(cellModel);
+  if (cellModel && host) failure.run([&] { host->setVxCell(cellModel); });
   else
     VXFLog::log()->info("The model " + model->uniqueId() + " gives no cell model to show for item " +
                         std::to_string(indexPath->item()) + " of section " + std::to_string(indexPath->section()) +
                         "; the item stays empty");
+  failure.rethrow();
   return cell;
 }
 

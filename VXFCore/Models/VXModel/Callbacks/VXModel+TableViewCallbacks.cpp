@@ -1,6 +1,7 @@
 // The UITableViewDataSource and UITableViewDelegate callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
@@ -69,16 +70,27 @@ Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(V
   const auto call =
       tableCall<VXTableViewDatasourceProtocol>(*model, "tableView:cellForRowAtIndexPath:", tableView, indexPath);
   if (!call.canRun()) return plainCell();
-  auto cellModel = cast<VXCell>(call.invokeAndGetReturnedObject());
+  // The row gets its cell whatever the app's code does: a function that
+  // fails gives no cell model, and a reused host whose "prepareForReuse"
+  // fails still shows the new one. Then the first failure goes on, the
+  // table keeping the row's cell.
+  FirstFailure failure;
+  Ref<VXCell> cellModel;
+  failure.run([&] { cellModel = cast<VXCell>(call.invokeAndGetReturnedObject()); });
+  Ref<UITableViewCell> cell;
   if (!cellModel) {
     VXFLog::log()->info("Couldn't find vxCell at cellForRow");
-    return plainCell();
+    cell = plainCell();
+  } else {
+    cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
+    auto host =
+        cast<UIMasterTableViewCell>(tableView->dequeueReusableCellWithIdentifier(cellModel->uniqueId(), failure));
+    if (host) failure.run([&] { host->setVxCell(cellModel); });
+    cell = host ? Ref<UITableViewCell>(host) : plainCell();
   }
-  cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
-  auto host = cast<UIMasterTableViewCell>(tableView->dequeueReusableCellWithIdentifier(cellModel->uniqueId()));
-  if (!host) return plainCell();
-  host->setVxCell(cellModel);
-  return host;
+  if (failure.failed()) tableView->setCellOfFailedAnswer(cell);
+  failure.rethrow();
+  return cell;
 }
 
 CGFloat VXModelTableViewCallbacks::tableViewHeightForRowAtIndexPath(VXModel* model, const Ref<UITableView>& tableView,

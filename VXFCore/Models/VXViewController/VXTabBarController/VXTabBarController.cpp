@@ -3,12 +3,32 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarSegueInfo.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 
 Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
+  FirstFailure failure;
+  setUp(tabBarSegueInfo, failure);
+  failure.rethrow();
+  return selfRef();
+}
+
+Ref<VXTabBarController> VXTabBarController::tabBarControllerWithTabBarSegueInfo(
+    const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
+  return std::make_shared<VXTabBarController>()->initWithTabBarSegueInfo(tabBarSegueInfo);
+}
+
+Ref<VXTabBarController> VXTabBarController::tabBarControllerWithTabBarSegueInfo(
+    const Ref<VXTabBarSegueInfo>& tabBarSegueInfo, FirstFailure& failure) {
+  auto tabBar = std::make_shared<VXTabBarController>();
+  tabBar->setUp(tabBarSegueInfo, failure);
+  return tabBar;
+}
+
+void VXTabBarController::setUp(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo, FirstFailure& failure) {
   if (!tabBarSegueInfo) fatalError("A tab bar screen needs its tab bar description");
   tabBarSegueInfo_ = tabBarSegueInfo;
   VXViewController::init();
@@ -20,7 +40,7 @@ Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VX
   std::vector<Ref<VXViewController>> screens;
   std::vector<Ref<UIViewController>> controllers;
   for (const Ref<VXTabBarItem>& item : tabBarSegueInfo->tabBarItems()) {
-    Ref<VXViewController> screen = item->inittedViewController();
+    Ref<VXViewController> screen = item->inittedViewController(failure);
     if (!screen)
       fatalError("The tab " + item->title().value_or("(untitled)") +
                  " has no screen: " + item->viewControllerUniqueId().value_or("no screen id"));
@@ -30,13 +50,10 @@ Ref<VXTabBarController> VXTabBarController::initWithTabBarSegueInfo(const Ref<VX
   tabBarController->setViewControllers(controllers, false);
   tabBarController->tabBar()->setTranslucent(tabBarSegueInfo->isTranslucent());
   tabBarController->tabBar()->setBarTintColor(tabBarSegueInfo->backgroundColor());
-  setStoredRootVXView(VXView::viewWithView(tabBarController->view()));
-  return selfRef();
-}
-
-Ref<VXTabBarController> VXTabBarController::tabBarControllerWithTabBarSegueInfo(
-    const Ref<VXTabBarSegueInfo>& tabBarSegueInfo) {
-  return std::make_shared<VXTabBarController>()->initWithTabBarSegueInfo(tabBarSegueInfo);
+  // Loading the tab bar's view loads the first tab's screen, whose load may
+  // fail; the view is loaded all the same.
+  failure.run([&] { tabBarController->view(); });
+  setStoredRootVXView(VXView::viewWithView(tabBarController->viewIfLoaded()));
 }
 
 id VXTabBarController::init() {

@@ -15,6 +15,7 @@
 // initWithJSONDictionary: are refused (broken invariants).
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 
+class FirstFailure;
 class UITabBarController;
 class VXTabBarSegueInfo;
 
@@ -24,9 +25,16 @@ class VXTabBarController : public VXViewController {
   VXTabBarController() = default;  // not initialised yet: use initWithTabBarSegueInfo
 
   /// The tab bar screen of a description: a tab per item (each item's
-  /// screen must exist), the bar's translucency and background colour.
+  /// screen must exist), the bar's translucency and background colour. Its
+  /// view is loaded, and with it the first tab's screen, as is the screen
+  /// of each tab wrapped in a navigation screen: a load that fails still
+  /// leaves the tab bar screen whole, then the failure goes on.
   virtual Ref<VXTabBarController> initWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo);
   static Ref<VXTabBarController> tabBarControllerWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo);
+  /// The same, whole, for a caller that shows it whatever the tabs' loads
+  /// did: the first failure of a load is kept in `failure`.
+  static Ref<VXTabBarController> tabBarControllerWithTabBarSegueInfo(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo,
+                                                                     FirstFailure& failure);
   /// Unavailable: broken invariants.
   id init() override;
   id initWithVXView(const Ref<VXView>& rootVXView) override;
@@ -48,5 +56,7 @@ class VXTabBarController : public VXViewController {
   static void declareRuntimeFace(objc::ClassDeclaration<VXTabBarController>& d);
 
  private:
+  void setUp(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo, FirstFailure& failure);
+
   Ref<VXTabBarSegueInfo> tabBarSegueInfo_;
 };

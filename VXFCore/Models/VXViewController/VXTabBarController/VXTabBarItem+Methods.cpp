@@ -19,7 +19,8 @@ void VXTabBarItem::declareRuntimeFace(VXClassDeclaration<VXTabBarItem>& d) {
   d.property("titleColor", &T::titleColor, &T::setTitleColor);
   d.property("selectedTitleColor", &T::selectedTitleColor, &T::setSelectedTitleColor);
   d.property("titleFont", &T::titleFont, &T::setTitleFont);
-  d.method("inittedViewController", &T::inittedViewController);
+  using Screen = Ref<VXViewController> (T::*)();
+  d.method("inittedViewController", static_cast<Screen>(&T::inittedViewController));
   d.method("viewControllerToPresentInModal", &T::viewControllerToPresentInModal);
   d.method("init", &T::init);
   d.method("initWithJSONDictionary:", &T::initWithJSONDictionary);

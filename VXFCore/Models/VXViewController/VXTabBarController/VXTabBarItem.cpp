@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Foundation/NSMutableDictionary.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
 #include "Platform/UIKit/UITabBarItem.h"
@@ -40,7 +41,6 @@ Ref<VXTabBarItem> VXTabBarItem::init() {
   titleColor_ = selectedTitleColor_ = nullptr;
   titleFont_ = UIFontVXFCore::defaultFont(UIFontVXFCore::SystemFontSize);
   inittedViewController_.reset();
-  inittedController_ = nullptr;
   return selfRef();
 }
 
@@ -51,11 +51,10 @@ Ref<VXTabBarItem> VXTabBarItem::itemWithJSONDictionary(const Ref<NSDictionary>& 
 }
 
 Ref<VXViewController> VXTabBarItem::inittedViewController() {
-  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
-  if (application->isRunning() && !presentInModal_) return storedInittedViewController();
-  auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
-  placeholder->viewController()->setTabBarItem(makeTabBarItem());
-  return placeholder;
+  FirstFailure failure;
+  Ref<VXViewController> screen = inittedViewController(failure);
+  failure.rethrow();
+  return screen;
 }
 
 Ref<VXViewController> VXTabBarItem::viewControllerToPresentInModal() {
@@ -65,6 +64,21 @@ Ref<VXViewController> VXTabBarItem::viewControllerToPresentInModal() {
 }
 
 Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
+  FirstFailure failure;
+  Ref<VXViewController> screen = storedInittedViewController(failure);
+  failure.rethrow();
+  return screen;
+}
+
+Ref<VXViewController> VXTabBarItem::inittedViewController(FirstFailure& failure) {
+  Ref<VXCurrentApplication> application = unwrap(VXCurrentApplication::current());
+  if (application->isRunning() && !presentInModal_) return storedInittedViewController(failure);
+  auto placeholder = VXViewController::screenWithVXView(VXView::viewWithFrame(CGRect{}));
+  placeholder->viewController()->setTabBarItem(makeTabBarItem());
+  return placeholder;
+}
+
+Ref<VXViewController> VXTabBarItem::storedInittedViewController(FirstFailure& failure) {
   if (inittedViewController_) return *inittedViewController_;
   inittedViewController_ = Ref<VXViewController>();
   if (!viewControllerUniqueId_) {
@@ -78,9 +92,9 @@ Ref<VXViewController> VXTabBarItem::storedInittedViewController() {
     VXFLog::log()->warning("Couldn't unarchive vc with " + *viewControllerUniqueId_);
     return nullptr;
   }
-  if (initNavigationController_) screen = VXNavigationController::navigationControllerWithRootViewController(screen);
-  inittedController_ = screen->viewController();
-  inittedController_->setTabBarItem(makeTabBarItem());
+  if (initNavigationController_)
+    screen = VXNavigationController::navigationControllerWithRootViewController(screen, failure);
+  screen->viewController()->setTabBarItem(makeTabBarItem());
   inittedViewController_ = screen;
   return screen;
 }

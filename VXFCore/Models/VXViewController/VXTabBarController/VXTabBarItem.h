@@ -26,11 +26,11 @@
 #include "Platform/Runtime/ObjCClass.h"
 #include "VXFCore/Models/VXObject/JSONDictCodable.h"
 
+class FirstFailure;
 class UIColor;
 class UIFont;
 class UIImage;
 class UITabBarItem;
-class UIViewController;
 class VXImageAsset;
 class VXViewController;
 template <class T> class VXClassDeclaration;
@@ -87,7 +87,13 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   /// The real screen, built on first use and kept: the archived screen
   /// (wrapped in a navigation screen when asked) carrying this item's
   /// UITabBarItem; none without a screen id or when the archive lacks it.
+  /// Wrapping loads the screen; a load that fails still leaves the real
+  /// screen built and kept, then the failure goes on.
   Ref<VXViewController> storedInittedViewController();
+  // The same for a caller that shows the screen whatever its load did: a
+  // failure of the load is kept in `failure`.
+  Ref<VXViewController> inittedViewController(FirstFailure& failure);
+  Ref<VXViewController> storedInittedViewController(FirstFailure& failure);
 
   /// A new UITabBarItem: the title, the icons fitted into IconSide points
   /// and drawn in their own colours, the font and colour for the normal
@@ -111,7 +117,4 @@ class VXTabBarItem : public NSObject, public JSONDictCodable {
   Ref<UIColor> titleColor_, selectedTitleColor_;
   Ref<UIFont> titleFont_;
   std::optional<Ref<VXViewController>> inittedViewController_;  // none: not built yet
-  // The real screen's UIKit controller, kept so that a modal tab's screen
-  // can be presented again after UIKit has let it go on dismissal.
-  Ref<UIViewController> inittedController_;
 };

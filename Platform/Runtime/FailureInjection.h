@@ -1,0 +1,90 @@
+#pragma once
+// Failure injection: a switch for tests that makes one part of the app's
+// code fail, to prove that every native place calling the app's code keeps
+// the failure rule (FirstFailure.h), as a test that fails every allocation
+// in turn proves a program's error paths.
+//
+// A part is a user function or block that the app starts, on any thread,
+// numbered from 1 in the order they start. The switch is the environment
+// variable VX_FAIL_PART, read once by the host as the process starts:
+//
+//   count     each part tells on standard error where it started
+//   before:N  part N raises a platform exception before its first statement
+//   after:N   part N raises it after its last statement: what it did is done
+//
+// An injected failure tells first which native place started its part
+// ("failure injection: part 7 fails before its first statement; started
+// by -[UITableView tableView:cellForRowAtIndexPath:] ..."), then raises
+// `VXInjectedFailure`, which goes where any failure of that part goes.
+// The places are marked where messages are sent and where the host runs a
+// command or the main queue; nothing is marked, and nothing counted, while
+// the switch is off (one load of a flag a message).
+#include <span>
+#include <string>
+#include <string_view>
+
+class NSObject;
+class Slot;
+
+namespace FailureInjection {
+
+enum class Mode { off, count, before, after };
+
+/// Where the app's code was called from. Places nest on a thread; the
+/// innermost one started the part.
+struct Place {
+  enum class Kind { message, block, appCode, hostCommand, mainQueue, launch, termination };
+  Kind kind;
+  std::string name;                    // the selector, the function, the command, where a block was passed
+  const NSObject* receiver = nullptr;  // a message's receiver
+};
+
+namespace detail {
+inline Mode mode = Mode::off;
+inline unsigned long target = 0;
+bool push(Place::Kind kind, std::string_view name, const NSObject* receiver) noexcept;
+bool pushMessage(const NSObject* receiver, std::string_view selector, std::span<const Slot> arguments) noexcept;
+void pop() noexcept;
+}  // namespace detail
+
+/// Reads VX_FAIL_PART; an unreadable value says so on standard error and
+/// leaves the switch off. Called once, before the app's first part.
+void configureFromEnvironment();
+/// Sets the switch directly (tests of the switch itself).
+void configure(Mode mode, unsigned long target = 0);
+inline bool isOn() { return detail::mode != Mode::off; }
+
+/// Marks a place while it lives (nothing while the switch is off).
+class PlaceScope {
+ public:
+  PlaceScope(Place::Kind kind, std::string_view name, const NSObject* receiver = nullptr) noexcept
+      : pushed_(isOn() && detail::push(kind, name, receiver)) {}
+  /// A message: the blocks among its arguments remember it as where they
+  /// were passed, so that a block called later is told by that place.
+  PlaceScope(const NSObject* receiver, std::string_view selector, std::span<const Slot> arguments) noexcept
+      : pushed_(isOn() && detail::pushMessage(receiver, selector, arguments)) {}
+  ~PlaceScope() {
+    if (pushed_) detail::pop();
+  }
+  PlaceScope(const PlaceScope&) = delete;
+  PlaceScope& operator=(const PlaceScope&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+/// A part starts: answers its number (0 while the switch is off) and, with
+/// `before:N` at part N, raises the injected failure. `name` describes the
+/// part ("the user function X", "a block"); the part is then the place of
+/// what it calls, until `partEnds`.
+unsigned long partStarts(std::string_view name);
+/// The part of that number ran its last statement: with `after:N` at part
+/// N, raises the injected failure.
+void partFinished(unsigned long part);
+/// The part of that number ends, finished or not.
+void partEnds(unsigned long part) noexcept;
+
+/// The name of the exception an injection raises.
+inline constexpr const char* kExceptionName = "VXInjectedFailure";
+
+}  // namespace FailureInjection

@@ -1,0 +1,440 @@
+// Every part of the app's code fails in turn, end to end: each fixture app
+// with a journey (tests/fixtures/injection/NAME.txt) runs once cleanly,
+// counting its parts (user functions and blocks), then once for each part
+// and each form of the failure (VX_FAIL_PART=before:N and after:N; see
+// Platform/Runtime/FailureInjection.h), and each run is held against the
+// clean one:
+//
+//   a. the host ends as the clean run did: no signal, no sanitizer report,
+//      no broken invariant, nothing of the app left running; its status
+//      differs only where a later command is refused with its reason;
+//   b. every dump the clean run printed is printed whole;
+//   c. the injected failure is named on standard error, once;
+//   d. each dump agrees with itself: the screens list ends with the
+//      screen the window shows (the top of its navigation stack or the one
+//      presented), and every visible cell shows its own row's element
+//      (never texts the clean run showed only in another row);
+//   e. after a part that native code called, failing after its last
+//      statement: the screens, the lists' rows and cells, the web pages,
+//      the maps' regions, the pickers and the system screens shown are the
+//      clean run's, except where the part's own answer decides them
+//      (kAnswers).
+//
+// In a test run, each app runs a sample of its parts: every distinct
+// native place once, then parts spread evenly, up to VX_INJECTION_RUNS
+// runs a form (default 12). VX_INJECTION_RUNS=all runs every part in both
+// forms (scripts/inject-failures.sh).
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+
+namespace FailureInjectionEndToEndTests {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Where a part's own answer decides what the user sees: a failed answer
+/// takes the default, so these differ from the clean run by design.
+const char* const kAnswers[] = {
+    "numberOfSectionsInTableView:",                                // no sections
+    "tableView:numberOfRowsInSection:",                            // no rows
+    "tableView:heightForRowAtIndexPath:",                          // the table's row height
+    "tableView:cellForRowAtIndexPath:",                            // a plain cell
+    "numberOfSectionsInCollectionView:",                           // no sections
+    "collectionView:numberOfItemsInSection:",                      // no items
+    "collectionView:cellForItemAtIndexPath:",                      // a plain cell
+    "collectionView:layout:sizeForItemAtIndexPath:",               // the layout's item size
+    "numberOfComponentsInPickerView:",                             // no wheels
+    "pickerView:numberOfRowsInComponent:",                         // no rows
+    "pickerView:titleForRow:forComponent:",                        // no title
+    "textField:shouldChangeCharactersInRange:replacementString:",  // the change is made
+    "webview:handleOpenOfUrl:",                                    // the link opens
+    "mapView:viewForAnnotation:",                                  // the standard pin
+};
+
+/// An object id made at random: the class's name, "_", 32 hex digits.
+const std::regex kObjectId("_[0-9A-F]{32}\\b");
+
+struct Journey {
+  std::string name;
+  std::string script;
+  std::vector<std::string> arguments;
+  bool delivered = false;  // the app beside the executable, not a fixture
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> journeyNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(VX_FIXTURES_DIR) / "injection"))
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+Journey readJourney(const std::string& name, const fs::path& data) {
+  Journey journey{name, "", {}, name == "delivered"};
+  std::ifstream file(fs::path(VX_FIXTURES_DIR) / "injection" / (name + ".txt"));
+  for (std::string line; std::getline(file, line);) {
+    line = replaced(replaced(line, "@ROOT@", VX_SOURCE_DIR), "@DATA@", data.string());
+    if (line.starts_with("#options:")) {
+      std::istringstream words(line.substr(9));
+      for (std::string word; words >> word;) journey.arguments.push_back(word);
+    } else if (!line.starts_with('#')) {
+      journey.script += line + "\n";
+    }
+  }
+  return journey;
+}
+
+/// The lines of the standard error that start with `prefix`, the prefix cut.
+std::vector<std::string> linesAfter(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(prefix)) found.push_back(line.substr(prefix.size()));
+  return found;
+}
+
+/// "started by PLACE, within ..." → PLACE.
+std::string innermostPlace(const std::string& starter) {
+  const size_t within = starter.find(", within ");
+  return within == std::string::npos ? starter : starter.substr(0, within);
+}
+
+/// The selector of a native place ("-[Class sel:]", "a block passed to
+/// -[Class sel:]"), or empty.
+std::string selectorOf(const std::string& place) {
+  size_t open = place.find("-[");
+  if (open == std::string::npos) open = place.find("+[");
+  if (open == std::string::npos) return "";
+  const size_t blank = place.find(' ', open), close = place.find(']', open);
+  return blank == std::string::npos || close == std::string::npos ? "" : place.substr(blank + 1, close - blank - 1);
+}
+
+bool nativelyCalled(const std::string& starter) {
+  return !selectorOf(innermostPlace(starter)).empty() && starter.find("the app's code") == std::string::npos;
+}
+
+std::string json(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return buffer.GetString();
+}
+
+/// What a user sees of one dump, as far as the rules above compare it.
+struct Seen {
+  std::vector<std::string> screens;
+  std::map<std::string, std::string> systemScreens;  // "alerts", "shareSheets", ...
+  /// (list, "section:row") → the texts its cell shows.
+  std::map<std::pair<std::string, std::string>, std::string> cells;
+  /// (view, key) → value: web pages, map regions, pickers.
+  std::map<std::pair<std::string, std::string>, std::string> states;
+  bool topScreenShown = true;
+};
+
+void collectTexts(const rapidjson::Value& view, std::string& texts) {
+  if (!view.IsObject() || (view.HasMember("hidden") && view["hidden"].IsTrue())) return;
+  for (const char* key : {"text", "title"})
+    if (view.HasMember(key) && view[key].IsString()) texts += std::string(view[key].GetString()) + "|";
+  if (view.HasMember("subviews") && view["subviews"].IsArray())
+    for (const auto& subview : view["subviews"].GetArray()) collectTexts(subview, texts);
+}
+
+std::string idOf(const rapidjson::Value& view) {
+  if (view.HasMember("uniqueId") && view["uniqueId"].IsString()) return view["uniqueId"].GetString();
+  return view.HasMember("class") && view["class"].IsString() ? view["class"].GetString() : "?";
+}
+
+void collectViews(const rapidjson::Value& view, const std::string& list, Seen& seen, std::set<std::string>& ids) {
+  if (!view.IsObject()) return;
+  const std::string id = idOf(view);
+  ids.insert(id);
+  if (view.HasMember("indexPath") && !list.empty()) {
+    std::string texts;
+    collectTexts(view, texts);
+    seen.cells[{list, json(view["indexPath"])}] = texts;
+  }
+  for (const char* key : {"url", "region", "state"})
+    if (view.HasMember(key) && (std::string(key) != "state" || id.find("Picker") != std::string::npos))
+      seen.states[{id, key}] = json(view[key]);
+  const bool isList = view.HasMember("contentSize") && view.HasMember("subviews");
+  if (view.HasMember("subviews") && view["subviews"].IsArray())
+    for (const auto& subview : view["subviews"].GetArray()) collectViews(subview, isList ? id : list, seen, ids);
+}
+
+Seen seenIn(const rapidjson::Document& dump) {
+  Seen seen;
+  if (dump.HasMember("screens") && dump["screens"].IsArray()) {
+    const auto& screens = dump["screens"].GetArray();
+    for (const auto& screen : screens) {
+      const bool named = screen.HasMember("uniqueId") && screen["uniqueId"].IsString();
+      seen.screens.push_back(named ? screen["uniqueId"].GetString() : "?");
+    }
+    // The list ends with the screen on top, which the window shows.
+    seen.topScreenShown = screens.Empty() || (screens[screens.Size() - 1].HasMember("shown") &&
+                                              screens[screens.Size() - 1]["shown"].IsTrue());
+  }
+  for (const auto& member : dump.GetObject()) {
+    const std::string key = member.name.GetString();
+    if (key == "alerts" || key == "shareSheets" || key.find("icker") != std::string::npos ||
+        key.find("omposer") != std::string::npos || key.find("canner") != std::string::npos)
+      seen.systemScreens[key] = json(member.value);
+  }
+  std::set<std::string> ids;
+  if (dump.HasMember("views")) collectViews(dump["views"], "", seen, ids);
+  return seen;
+}
+
+struct InjectedRun {
+  AppRun app;
+  std::vector<Seen> seen;
+  size_t dumpLines = 0;
+  std::vector<std::string> unparsed;
+};
+
+InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std::string& failPart) {
+  AppRunOptions options;
+  options.dataDirectory = folder / "data";
+  options.arguments = journey.arguments;
+  options.environment = {"VX_FAIL_PART=" + failPart};
+  options.workingDirectory = folder;
+  // A run that hangs is ended: the test's limit, not the app's.
+  options.pump = [](const std::function<bool()>& until) {
+    for (int i = 0; i < 3000 && !until(); ++i) ::usleep(10000);
+  };
+  InjectedRun run;
+  run.app = AppRun::run(folder, journey.delivered ? std::nullopt : std::optional(AppRun::fixture(journey.name)),
+                        journey.script, options);
+  // What names the run's own folder (a shared file's path), and the ids
+  // made at random for objects as the app starts, are the same in every run.
+  run.app.out = std::regex_replace(replaced(run.app.out, folder.string(), "RUN"), kObjectId, "_ID");
+  std::istringstream lines(run.app.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with('{')) continue;
+    ++run.dumpLines;
+    rapidjson::Document dump;
+    if (dump.Parse(line.c_str()).HasParseError() || !dump.IsObject()) {
+      run.unparsed.push_back(line.substr(0, 200));
+      continue;
+    }
+    run.seen.push_back(seenIn(dump));
+  }
+  return run;
+}
+
+/// The processes alive that are this process's children: the apps'
+/// orphans come to it while it is their reaper.
+std::vector<pid_t> livingChildren() {
+  std::vector<pid_t> children;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream file(task.path() / "children");
+    for (pid_t pid; file >> pid;) children.push_back(pid);
+  }
+  return children;
+}
+
+/// Reaps what ended; ends and reaps what is still alive after a grace of
+/// two seconds, answering how many were.
+size_t endLeftovers() {
+  const auto reap = [] {
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {}
+  };
+  for (int i = 0; i < 200; ++i) {
+    reap();
+    if (livingChildren().empty()) return 0;
+    ::usleep(10000);
+  }
+  const std::vector<pid_t> left = livingChildren();
+  for (pid_t pid : left) ::kill(pid, SIGKILL);
+  for (pid_t pid : left) ::waitpid(pid, nullptr, 0);
+  return left.size();
+}
+
+/// What one injected run breaks of the rules, one line each.
+std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& run, const std::string& form,
+                                  const std::string& starter) {
+  std::vector<std::string> found;
+  const std::string& err = run.app.err;
+  if (run.app.signal != 0) found.push_back("ended by signal " + std::to_string(run.app.signal));
+  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "Fatal error", "terminate called"})
+    if (err.find(report) != std::string::npos) found.push_back(std::string("standard error holds '") + report + "'");
+  const bool refused = run.app.status != clean.app.status;
+  if (refused) {
+    bool named = false;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+      named |= line.starts_with("line ") && line.find("uncaught exception") == std::string::npos;
+    if (!named)
+      found.push_back("status " + std::to_string(run.app.status) + ", not " + std::to_string(clean.app.status) +
+                      ", and no command was refused");
+  }
+  // b. Every dump printed whole.
+  for (const std::string& line : run.unparsed) found.push_back("a dump does not parse: " + line);
+  if (!refused && run.dumpLines != clean.dumpLines)
+    found.push_back(std::to_string(run.dumpLines) + " dumps, not " + std::to_string(clean.dumpLines));
+  if (refused && run.dumpLines > clean.dumpLines) found.push_back("more dumps than the clean run");
+  // c. Named once, where it was raised. A part that fails by itself before
+  // its end never reaches the failure injected after it; and where the
+  // app's own code fails too, the run that both stopped (a command's
+  // layout of many rows) is named by the first failure.
+  const size_t named = occurrences(err, "uncaught exception VXInjectedFailure");
+  const bool raised = err.find("failure injection: part ") != std::string::npos;
+  const bool appFails = clean.app.err.find("uncaught exception") != std::string::npos;
+  if (named > 1 || (named == 0 && !appFails && (raised || form == "before")))
+    found.push_back("the injected failure is named " + std::to_string(named) + " times");
+  // d. Each cell shows its own row's element: never texts that the clean
+  // run showed only in other rows of that list (a list's rows may change
+  // as the journey goes on: any of a row's clean texts is its own).
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> cleanCells;
+  for (const Seen& seen : clean.seen)
+    for (const auto& [where, texts] : seen.cells) cleanCells[where].insert(texts);
+  for (size_t i = 0; i < run.seen.size(); ++i) {
+    if (!run.seen[i].topScreenShown && clean.seen.size() > i && clean.seen[i].topScreenShown)
+      found.push_back("dump " + std::to_string(i + 1) + ": the screen on top is not the one the window shows");
+    for (const auto& [where, texts] : run.seen[i].cells) {
+      const auto own = cleanCells.find(where);
+      if (texts.empty() || (own != cleanCells.end() && own->second.contains(texts))) continue;
+      for (const auto& [other, otherTexts] : cleanCells)
+        if (other.first == where.first && other != where && otherTexts.contains(texts)) {
+          found.push_back("dump " + std::to_string(i + 1) + ": the cell at " + where.second + " of " + where.first +
+                          " shows the element of " + other.second);
+          break;
+        }
+    }
+  }
+  // e. After a natively called part finished its statements, the user sees
+  // what the clean run showed.
+  const std::string selector = selectorOf(innermostPlace(starter));
+  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; });
+  if (form == "after" && nativelyCalled(starter) && !decides && !refused) {
+    for (size_t i = 0; i < std::min(run.seen.size(), clean.seen.size()); ++i) {
+      const Seen &a = run.seen[i], &b = clean.seen[i];
+      const std::string at = "dump " + std::to_string(i + 1) + ": ";
+      if (a.screens != b.screens) found.push_back(at + "the screens differ");
+      if (a.systemScreens != b.systemScreens) found.push_back(at + "the alerts or system screens differ");
+      if (a.cells != b.cells) found.push_back(at + "the lists' cells differ");
+      if (a.states != b.states) found.push_back(at + "the pages, regions or pickers differ");
+    }
+  }
+  return found;
+}
+
+/// Which parts to fail: all, or every distinct place's first part, then
+/// parts spread evenly, up to `budget`.
+std::vector<size_t> partsToFail(const std::vector<std::string>& starters, size_t budget, bool all) {
+  std::vector<size_t> chosen;
+  if (all || starters.size() <= budget) {
+    for (size_t n = 1; n <= starters.size(); ++n) chosen.push_back(n);
+    return chosen;
+  }
+  std::set<std::string> places;
+  for (size_t n = 1; n <= starters.size() && chosen.size() < budget; ++n)
+    if (places.insert(innermostPlace(starters[n - 1])).second) chosen.push_back(n);
+  for (size_t k = 0; chosen.size() < budget && k < budget; ++k) {
+    const size_t n = 1 + k * starters.size() / budget;
+    if (std::ranges::find(chosen, n) == chosen.end()) chosen.push_back(n);
+  }
+  std::ranges::sort(chosen);
+  return chosen;
+}
+
+class FailureInjection : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
+  ScopedTestFolder folder("zendry-injection");
+  const char* runs = std::getenv("VX_INJECTION_RUNS");
+  const bool all = runs && std::string(runs) == "all";
+  const size_t budget = runs && !all ? std::stoul(runs) : 12;
+
+  const Journey journey = readJourney(GetParam(), folder.path / "clean" / "data");
+  const InjectedRun clean = runJourney(journey, folder.path / "clean", "count");
+  ASSERT_EQ(clean.app.signal, 0) << clean.app.err;
+  ASSERT_TRUE(clean.unparsed.empty()) << clean.unparsed.front();
+  ASSERT_GT(clean.dumpLines, 0u) << "the journey dumps nothing";
+  const std::vector<std::string> starters = linesAfter(clean.app.err, "failure injection: part ");
+  ASSERT_FALSE(starters.empty()) << "no part of the app's code ran";
+  std::vector<std::string> places;
+  for (const std::string& line : starters) places.push_back(line.substr(line.find("started by ") + 11));
+
+  struct Case {
+    size_t part;
+    std::string form;
+  };
+  std::vector<Case> cases;
+  for (const char* form : {"before", "after"})
+    for (size_t part : partsToFail(places, budget, all)) cases.push_back({part, form});
+
+  std::vector<std::string> report(cases.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < cases.size();) {
+      const Case& c = cases[i];
+      const std::string name = c.form + ":" + std::to_string(c.part);
+      const fs::path runFolder = folder.path / (c.form + "-" + std::to_string(c.part));
+      const Journey own = readJourney(GetParam(), runFolder / "data");
+      const InjectedRun run = runJourney(own, runFolder, name);
+      for (const std::string& problem : problems(clean, run, c.form, places[c.part - 1])) report[i] += "\n  " + problem;
+      if (!report[i].empty())
+        report[i] = name + " (started by " + places[c.part - 1] + ")" + report[i] +
+                    "\n  stderr: " + run.app.err.substr(0, 2000);
+      std::error_code ignored;
+      fs::remove_all(runFolder, ignored);
+    }
+  };
+  // The apps' orphans come here, to be found once every run ended.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < std::max(1u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  const size_t leftovers = endLeftovers();
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(leftovers, 0u) << "processes of the app were left running";
+
+  std::set<std::string> distinct;
+  for (const std::string& place : places) distinct.insert(innermostPlace(place));
+  RecordProperty("parts", static_cast<int>(places.size()));
+  RecordProperty("places", static_cast<int>(distinct.size()));
+  RecordProperty("runs", static_cast<int>(cases.size()));
+  std::cout << "[ injection ] " << GetParam() << ": " << places.size() << " parts, " << distinct.size() << " places, "
+            << cases.size() << " runs\n";
+  for (const std::string& entry : report) EXPECT_TRUE(entry.empty()) << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(Apps, FailureInjection, ::testing::ValuesIn(journeyNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::ranges::replace(name, '-', '_');
+  return name;
+});
+
+}  // namespace
+
+}  // namespace FailureInjectionEndToEndTests
