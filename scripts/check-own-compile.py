@@ -22,22 +22,23 @@ source of a file-by-file build) is left out. Every file that does not
 compile on its own is printed with the compiler's messages, and the check
 fails.
 
-  scripts/check-own-compile.py [--built] [BUILD_DIR [FILE ...]] [-j JOBS]
+  scripts/check-own-compile.py [--built] [--yield-while FILE] [BUILD_DIR [FILE ...]] [-j JOBS]
       BUILD_DIR: a configured build (default build/); FILE: check only these;
-      JOBS: compiles at a time (default VX_JOBS, else every core it may use)
+      JOBS: compiles at a time (default VX_JOBS, else every core it may use);
+      --yield-while: compiles started while that file exists run at the
+      lowest priority (scripts/check_jobs.py)
 """
 import argparse
-import concurrent.futures
 import json
 import os
 import re
-import resource
 import shlex
 import subprocess
 import sys
 
+import check_jobs
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-UNITY_INCLUDE = re.compile(r'^#include\s+"([^"]+)"', re.M)
 FIRST_DIRECTIVE = re.compile(r'^[ \t]*#[ \t]*(\w+)[ \t]*(?:"([^"]+)")?', re.M)
 HEADER_ENDINGS = (".h", ".hpp")
 SOURCE_ENDINGS = (".cpp", ".cc", ".c")
@@ -68,16 +69,6 @@ def compile_flags(entry):
     if os.path.basename(compiler) == "ccache":
         compiler, flags = flags[0], flags[1:]
     return (compiler, *flags)
-
-
-def sources_of(entry):
-    """The sources an entry compiles: itself, or the sources its unity batch
-    includes."""
-    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if os.sep + "Unity" + os.sep in path and os.path.basename(path).startswith("unity_"):
-        with open(path, encoding="utf-8") as f:
-            return [os.path.normpath(p) for p in UNITY_INCLUDE.findall(f.read())]
-    return [path]
 
 
 def tracked_files():
@@ -124,7 +115,7 @@ def jobs_planned(build, only=None, built=False):
     compiled_alone = set()
     for entry in entries:
         flags = compile_flags(entry)
-        sources = sources_of(entry)
+        sources = check_jobs.sources_of(entry)
         if sources:
             compiled_alone.add(sources[0])
         for source in sources:
@@ -163,17 +154,6 @@ def jobs_planned(build, only=None, built=False):
     return jobs, len(covered)
 
 
-def positive(text):
-    """A count above 0 (argparse type)."""
-    try:
-        value = int(text)
-    except ValueError:
-        value = 0
-    if value < 1:
-        raise argparse.ArgumentTypeError(f"{text!r} is not a whole number above 0")
-    return value
-
-
 def configured_from(build):
     """The source tree a configured build was made from (its CMake cache),
     or None when the cache does not say."""
@@ -187,19 +167,16 @@ def configured_from(build):
     return None
 
 
-def check(job):
-    path, command = job
-    result = subprocess.run(command, capture_output=True, text=True, cwd=ROOT)
-    return path, result.returncode, result.stdout + result.stderr
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("files", nargs="*", help="check only these files")
     parser.add_argument("--built", action="store_true",
                         help="BUILD_DIR has just been built: what it compiled alone is not compiled again")
-    parser.add_argument("-j", "--jobs", type=positive, default=os.environ.get("VX_JOBS", len(os.sched_getaffinity(0))))
+    parser.add_argument("-j", "--jobs", type=check_jobs.positive,
+                        default=os.environ.get("VX_JOBS", len(os.sched_getaffinity(0))))
+    parser.add_argument("--yield-while", metavar="FILE",
+                        help="compiles started while FILE exists run at the lowest priority")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
         parser.error(f"no compile_commands.json in {args.build}: configure it first (scripts/configure.sh BUILD_DIR)")
@@ -218,15 +195,12 @@ def main():
     if jobs is None:
         parser.error(f"{args.build} compiles no source of this tree ({ROOT}): name a build configured from it")
     failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for done in concurrent.futures.as_completed([pool.submit(check, job) for job in jobs]):
-            path, status, output = done.result()
-            if status != 0:
-                failed.append(path)
-                print(f"{os.path.relpath(path, ROOT)}: does not compile on its own\n{output}", flush=True)
-    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    for path, status, output in check_jobs.run(jobs, args.jobs, ROOT, args.yield_while):
+        if status != 0:
+            failed.append(path)
+            print(f"{os.path.relpath(path, ROOT)}: does not compile on its own\n{output}", flush=True)
     print(f"{len(jobs)} files compiled on their own ({covered} more were compiled alone by a source or the build), "
-          f"{len(failed)} failed; {used.ru_utime + used.ru_stime:.0f} CPU-seconds")
+          f"{len(failed)} failed; {check_jobs.cpu_seconds():.0f} CPU-seconds")
     if failed:
         for path in sorted(failed):
             print(f"  {os.path.relpath(path, ROOT)}")

@@ -670,7 +670,9 @@ TEST_F(HeadlessHostTest, WaitOnTheVirtualClockFiresTimersWithoutSleeping) {
   const auto start = std::chrono::steady_clock::now();
   HostRun result = run("wait 29.5\ndump --json\nwait 0.5\ndump --json\n");
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // A run that slept through its waits took at least the first one's 29.5 s;
+  // a bound below that holds however slow the machine is.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(29));
   auto all = dumps(result.out);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(text(dumpedView(all[0], "label-2")->objectForKey("text")), "Waiting");

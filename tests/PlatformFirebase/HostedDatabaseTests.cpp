@@ -455,9 +455,10 @@ TEST_F(HostedDatabaseTest, ARefusedTokenIsRefreshedOnceThenDenied) {
 TEST_F(HostedDatabaseTest, ServerTimestampsGoToTheServerAsPlaceholders) {
   startServer();
   open();
-  // Only the date moves: no timer falls due, so no catch-up of the loop
-  // shows an earlier time to the server's thread while the write is on its
-  // way, and the server stamps the time the write is made at.
+  // Only the date moves: no timer falls due (the server's keep-alive among
+  // them), so the loop never steps its clock back through their due times
+  // while the server's thread stamps the write, and the stamp is the date
+  // the write is made at.
   loop.clock->setDate(1000);
   auto object = std::make_shared<NSDictionary>(std::vector<NSDictionary::Entry>{
       {NSString::stringWithUTF8String("at"),
