@@ -98,6 +98,11 @@ void RunLoop::runUntilIdle() {
   }
 }
 
+bool RunLoop::hasReadyTasks() const {
+  std::lock_guard lock(mutex_);
+  return !ready_.empty();
+}
+
 void RunLoop::run() {
   {
     std::lock_guard lock(mutex_);

@@ -54,6 +54,9 @@ class RunLoop {
   void unschedule(Key key);
 
   void runUntilIdle();
+  /// Whether a posted task waits to run (another thread may have posted it
+  /// since the last turn).
+  bool hasReadyTasks() const;
   /// Turns the loop until stop() is called (from a task or another thread).
   void run();
   void stop();

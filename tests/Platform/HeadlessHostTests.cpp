@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Foundation/NSArray.h"
@@ -30,6 +32,7 @@
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/HeadlessHostCommand.h"
+#include "Platform/UIKit/HeadlessHostExtensions.h"
 #include "Platform/UIKit/Host/HeadlessHost.h"
 #include "Platform/UIKit/Host/HostFileSave.h"
 #include "Platform/UIKit/UIActivityViewController.h"
@@ -678,6 +681,30 @@ TEST_F(HeadlessHostTest, WaitOnTheVirtualClockFiresTimersWithoutSleeping) {
   EXPECT_EQ(text(dumpedView(all[0], "label-2")->objectForKey("text")), "Waiting");
   EXPECT_EQ(text(dumpedView(all[1], "label-2")->objectForKey("text")), "Time's up");
   EXPECT_DOUBLE_EQ(RunLoop::main().now(), 30);
+}
+
+TEST_F(HeadlessHostTest, AnOutcomePostedBeforeTheHostWaitedForItsThreadRunsBeforeTheNextCommand) {
+  // A library's thread, started by a tap, that ended before the host waited
+  // for it: its wait finds nothing running, and its outcome is on the main
+  // queue already.
+  static std::atomic<bool> armed = false;
+  static const bool added = [] {
+    HeadlessHostExtensions::addSettle([] {
+      if (!armed || record.calls.empty() || record.calls.back() != "Buy tapped") return false;
+      armed = false;
+      std::thread([] { RunLoop::main().post([] { record.calls.push_back("outcome"); }); }).join();
+      return false;
+    });
+    return true;
+  }();
+  (void)added;
+  armed = true;
+  HostRun result = run("tap Buy\ntap Twin\n");
+  ASSERT_EQ(result.code, 0) << result.err;
+  const auto tapped = std::ranges::find(record.calls, "Buy tapped");
+  ASSERT_LE(tapped + 3, record.calls.end());
+  EXPECT_EQ(std::vector<std::string>(tapped, tapped + 3),
+            (std::vector<std::string>{"Buy tapped", "outcome", "Twin tapped"}));
 }
 
 TEST_F(HeadlessHostTest, WithoutTheVirtualClockTheLoopRunsOnTheSystemClock) {

@@ -589,7 +589,10 @@ void HeadlessHost::drain() {
            << std::flush;
     workerLeftBusy_ = waited == Worker::IdleWait::stillBusy;
     const bool worked = waited == Worker::IdleWait::becameIdle || (waited == Worker::IdleWait::wasIdle && localWork);
-    if (!HeadlessHostExtensions::settle() && !worked) return;
+    // Work that ended before the wait began (a worker's, a library
+    // thread's) has posted its outcome already: the wait found the workers
+    // idle, and the outcome waits on the main queue.
+    if (!HeadlessHostExtensions::settle() && !worked && !RunLoop::main().hasReadyTasks()) return;
   }
 }
 
