@@ -90,4 +90,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 # Each test executable is one ctest entry; -V prints its own per-test lines.
-ctest -V --output-on-failure --no-tests=error -j "$jobs" "${selection[@]}"
+# The console interleaves the entries that run at once: after a failure,
+# the reasons of each failed entry are printed again at the end, whole.
+status=0
+ctest -V --output-on-failure --no-tests=error -j "$jobs" "${selection[@]}" || status=$?
+if [ $status -ne 0 ]; then
+  /usr/bin/python3 "$root/scripts/failure-summary.py" "$build" || true
+fi
+exit $status
