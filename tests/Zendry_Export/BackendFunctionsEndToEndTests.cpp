@@ -35,6 +35,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The lines the app printed on standard output that are not dumps.
+std::vector<std::string> printedBesideDumps(const std::string& out) {
+  std::vector<std::string> printed;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+  return printed;
+}
+
 // The file's text; none when it cannot be read: a file in /proc of a
 // process that ends while it is read fails, and that process is gone.
 std::string fileText(const fs::path& file) {
@@ -159,10 +168,8 @@ TEST(BackendFunctionsEndToEnd, NothingAFunctionStartedOutlivesItsCallOrTheApp) {
   EXPECT_EQ(run.status, 0) << run.err;
   look(std::size(cases) - 1);
 
-  std::vector<std::string> printed, expected;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+  const std::vector<std::string> printed = printedBesideDumps(run.out);
+  std::vector<std::string> expected;
   for (const Case& c : cases)
     if (c.printed) expected.push_back(c.printed);
   EXPECT_EQ(printed, expected) << run.err;
@@ -344,10 +351,7 @@ TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNoth
     ASSERT_EQ(pids.size(), 2U) << "the function and its child; " << run.out << run.err;
     if (keeperAlone) {
       EXPECT_EQ(run.status, 0) << run.err;
-      std::vector<std::string> printed;
-      std::istringstream lines(run.out);
-      for (std::string line; std::getline(lines, line);)
-        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      const std::vector<std::string> printed = printedBesideDumps(run.out);
       const std::string answer = "error INTERNAL: The function f was ended by signal " + std::to_string(signal);
       EXPECT_EQ(printed, std::vector<std::string>{answer}) << run.err;
       if (answeredBeforeTheDump(run, answer)) {
@@ -513,10 +517,7 @@ TEST(BackendFunctionsEndToEnd, AKeeperThatSendsWhatIsNotAReportIsRefusedAndNoKee
     ASSERT_GT(keeper, 0) << run.err;
     if (c.signal == 0) {
       EXPECT_EQ(run.status, 0) << run.err;
-      std::vector<std::string> printed;
-      std::istringstream lines(run.out);
-      for (std::string line; std::getline(lines, line);)
-        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      const std::vector<std::string> printed = printedBesideDumps(run.out);
       EXPECT_EQ(printed, std::vector<std::string>{c.printed}) << run.err;
     } else {
       EXPECT_EQ(run.signal, c.signal) << run.err;
@@ -586,10 +587,7 @@ TEST(BackendFunctionsEndToEnd, ANewKeeperThatNeverAnswersFailsItsCallInTimeAndNo
     ASSERT_EQ(pids.size(), c.pids) << run.err;
     if (c.signal == 0) {
       EXPECT_EQ(run.status, 0) << run.err;
-      std::vector<std::string> printed;
-      std::istringstream lines(run.out);
-      for (std::string line; std::getline(lines, line);)
-        if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+      const std::vector<std::string> printed = printedBesideDumps(run.out);
       EXPECT_EQ(
           printed,
           std::vector<std::string>{"error INTERNAL: The function ran cannot be started: its keeper did not answer"})
@@ -656,10 +654,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNor
         if (answeredBeforeTheDump(run, answer)) {
           EXPECT_EQ(goneOnceAnswered, std::vector<bool>(2, true)) << "the function's child, the function";
         }
-        std::vector<std::string> printed;
-        std::istringstream lines(run.out);
-        for (std::string line; std::getline(lines, line);)
-          if (line.find("\"screens\"") == std::string::npos) printed.push_back(line);
+        const std::vector<std::string> printed = printedBesideDumps(run.out);
         EXPECT_EQ(printed, std::vector<std::string>{answer}) << run.out << run.err;
         [[fallthrough]];
       }
