@@ -1,5 +1,7 @@
 #include "Platform/Runtime/FailureInjection.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,42 @@ namespace {
 
 std::atomic<unsigned long> partsStarted{0};
 thread_local std::vector<Place> places;
+
+/// What is open on the thread and may be stopped by a failure: a part (by
+/// its number) or a list of an event's actions.
+struct Open {
+  enum class Kind { part, actions } kind;
+  unsigned long id;
+  size_t later = 0;  // a list of actions: how many follow the one running
+  bool is(Kind k, unsigned long i) const { return kind == k && id == i; }
+};
+thread_local std::vector<Open> open;
+/// What the injected failure stopped on this thread, and which part failed.
+thread_local std::vector<Open> stopped;
+thread_local unsigned long failedPart = 0;
+std::atomic<unsigned long> actionLists{0};
+
+bool isStopped(Open::Kind kind, unsigned long id) {
+  return std::ranges::any_of(stopped, [&](const Open& o) { return o.is(kind, id); });
+}
+
+/// What the failure stops of a run around the failing part: the parts
+/// that called it and the actions still to come of the events around it.
+std::string runAround() {
+  size_t callers = 0, actions = 0;
+  for (const Open& o : open) {
+    if (o.kind == Open::Kind::part) ++callers;
+    else actions += o.later;
+  }
+  if (callers == 0 && actions == 0) return "stops no run around it";
+  return "stops the run around it: " + std::to_string(callers) + " calling parts, " + std::to_string(actions) +
+         " actions to come";
+}
+
+void wentOn(const char* what) {
+  std::fprintf(stderr, "failure injection: %s went on after the injected failure of part %lu\n", what, failedPart);
+  std::fflush(stderr);
+}
 
 /// "-[Class selector]", "the host command 'tap Go'", ...
 std::string describe(const Place& place) {
@@ -49,7 +87,16 @@ std::string starter(size_t skipped = 0) {
 }
 
 [[noreturn]] void inject(unsigned long part, const char* when, size_t skipped) {
-  std::fprintf(stderr, "failure injection: part %lu fails %s; started by %s\n", part, when, starter(skipped).c_str());
+  // The part's own entry is open in the after form: it is no caller.
+  if (skipped > 0 && !open.empty()) open.pop_back();
+  const std::string around = runAround();
+  try {
+    stopped = open;
+    stopped.push_back(Open{Open::Kind::part, part});
+    failedPart = part;
+  } catch (...) {}
+  std::fprintf(stderr, "failure injection: part %lu fails %s; started by %s; %s\n", part, when,
+               starter(skipped).c_str(), around.c_str());
   std::fflush(stderr);
   throw NSException(kExceptionName, "the injected failure of part " + std::to_string(part));
 }
@@ -108,6 +155,9 @@ unsigned long partStarts(std::string_view name) {
     std::fprintf(stderr, "failure injection: part %lu started by %s\n", part, starter().c_str());
   if (detail::mode == Mode::before && part == detail::target) inject(part, "before its first statement", 0);
   detail::push(Place::Kind::appCode, name, nullptr);
+  try {
+    open.push_back(Open{Open::Kind::part, part});
+  } catch (...) {}
   return part;
 }
 
@@ -118,6 +168,38 @@ void partFinished(unsigned long part) {
 
 void partEnds(unsigned long part) noexcept {
   if (part != 0 && !places.empty()) detail::pop();
+  if (part != 0 && !open.empty() && open.back().is(Open::Kind::part, part)) open.pop_back();
+}
+
+void detail::statementStarts() {
+  if (open.empty() || stopped.empty()) return;
+  // The innermost part open is the one whose statement this is: the parts
+  // it called have ended.
+  for (auto at = open.rbegin(); at != open.rend(); ++at) {
+    if (at->kind != Open::Kind::part) continue;
+    if (isStopped(Open::Kind::part, at->id)) wentOn(("part " + std::to_string(at->id) + " (a statement)").c_str());
+    return;
+  }
+}
+
+ActionsScope::ActionsScope(size_t count) noexcept {
+  if (!isOn()) return;
+  try {
+    // `later` counts down as each action starts.
+    open.push_back(Open{Open::Kind::actions, ++actionLists, count});
+    id_ = open.back().id;
+  } catch (...) {}
+}
+
+ActionsScope::~ActionsScope() {
+  if (id_ != 0 && !open.empty() && open.back().is(Open::Kind::actions, id_)) open.pop_back();
+}
+
+void ActionsScope::next() {
+  if (id_ == 0) return;
+  if (isStopped(Open::Kind::actions, id_)) wentOn("an event's actions (an action)");
+  for (Open& o : open)
+    if (o.is(Open::Kind::actions, id_) && o.later > 0) --o.later;
 }
 
 }  // namespace FailureInjection

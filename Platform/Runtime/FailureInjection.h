@@ -13,9 +13,11 @@
 //   after:N   part N raises it after its last statement: what it did is done
 //
 // An injected failure tells first which native place started its part
-// ("failure injection: part 7 fails before its first statement; started
-// by -[UITableView tableView:cellForRowAtIndexPath:] ..."), then raises
-// `VXInjectedFailure`, which goes where any failure of that part goes.
+// and what of a run of the app's code is around it, which the failure
+// stops ("failure injection: part 7 fails before its first statement;
+// started by -[UITableView tableView:cellForRowAtIndexPath:] ...; stops
+// no run around it"), then raises `VXInjectedFailure`, which goes where
+// any failure of that part goes.
 // The places are marked where messages are sent and where the host runs a
 // command or the main queue; nothing is marked, and nothing counted, while
 // the switch is off (one load of a flag a message).
@@ -45,6 +47,7 @@ inline unsigned long target = 0;
 bool push(Place::Kind kind, std::string_view name, const NSObject* receiver) noexcept;
 bool pushMessage(const NSObject* receiver, std::string_view selector, std::span<const Slot> arguments) noexcept;
 void pop() noexcept;
+void statementStarts();
 }  // namespace detail
 
 /// Reads VX_FAIL_PART; an unreadable value says so on standard error and
@@ -83,6 +86,34 @@ unsigned long partStarts(std::string_view name);
 void partFinished(unsigned long part);
 /// The part of that number ends, finished or not.
 void partEnds(unsigned long part) noexcept;
+
+/// The run stops. When a part fails by injection, every part open on the
+/// thread (the failing one and the parts that called it) and every list of
+/// an event's actions open on it belong to the stopped run: none of them
+/// may run another statement or action. Where one does, the code that let
+/// it go on is found out: "failure injection: part K went on after the
+/// injected failure of part N" (or "an event's actions went on ..."), on
+/// standard error, which a sound build never prints.
+///
+/// A statement of the innermost part on the thread is about to run.
+inline void statementStarts() {
+  if (isOn()) [[unlikely]]
+    detail::statementStarts();
+}
+/// Marks a list of `count` actions of an event while it runs; `next` is
+/// called before each action.
+class ActionsScope {
+ public:
+  explicit ActionsScope(size_t count) noexcept;
+  ~ActionsScope();
+  ActionsScope(const ActionsScope&) = delete;
+  ActionsScope& operator=(const ActionsScope&) = delete;
+  /// The next action of the list is about to run.
+  void next();
+
+ private:
+  unsigned long id_ = 0;  // 0 while the switch is off
+};
 
 /// The name of the exception an injection raises.
 inline constexpr const char* kExceptionName = "VXInjectedFailure";

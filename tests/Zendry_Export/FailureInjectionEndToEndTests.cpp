@@ -3,22 +3,28 @@
 // counting its parts (user functions and blocks), then once for each part
 // and each form of the failure (VX_FAIL_PART=before:N and after:N; see
 // Platform/Runtime/FailureInjection.h), and each run is held against the
-// clean one:
+// clean one. The clean run itself ends with the journey's expected status
+// and standard error (#expect-status:, #expect-stderr:).
 //
 //   a. the host ends as the clean run did: no signal, no sanitizer report,
 //      no broken invariant, nothing of the app left running; its status
-//      differs only where a later command is refused with its reason;
+//      differs only where a later command is refused with its reason, and
+//      only where the failure stopped a run around the part;
 //   b. every dump the clean run printed is printed whole;
 //   c. the injected failure is named on standard error, once;
 //   d. each dump agrees with itself: the screens list ends with the
 //      screen the window shows (the top of its navigation stack or the one
 //      presented), and every visible cell shows its own row's element
 //      (never texts the clean run showed only in another row);
-//   e. after a part that native code called, failing after its last
-//      statement: the screens, the lists' rows and cells, the web pages,
-//      the maps' regions, the pickers and the system screens shown are the
-//      clean run's, except where the part's own answer decides them
-//      (kAnswers).
+//   e. after a part with no run of the app's code around it (no calling
+//      part, no action of an event to come) fails after its last
+//      statement: the status, the screens, the lists' rows and cells, the
+//      web pages, the maps' regions, the pickers and the system screens
+//      shown are the clean run's, except where the part's own answer
+//      decides them (kAnswers);
+//   f. the failing run stops: no statement of the failing part or of a
+//      part that called it, and no later action of the events around it,
+//      runs after the failure (the switch tells where one does).
 //
 // In a test run, each app runs a sample of its parts: every distinct
 // native place once, then parts spread evenly, up to VX_INJECTION_RUNS
@@ -83,6 +89,10 @@ struct Journey {
   std::string script;
   std::vector<std::string> arguments;
   bool delivered = false;  // the app beside the executable, not a fixture
+  /// What the clean run must end with: its status and every line of its
+  /// standard error (but the switch's own), in order.
+  int expectedStatus = 0;
+  std::vector<std::string> expectedErr;
 };
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -107,6 +117,10 @@ Journey readJourney(const std::string& name, const fs::path& data) {
     if (line.starts_with("#options:")) {
       std::istringstream words(line.substr(9));
       for (std::string word; words >> word;) journey.arguments.push_back(word);
+    } else if (line.starts_with("#expect-stderr: ")) {
+      journey.expectedErr.push_back(line.substr(16));
+    } else if (line.starts_with("#expect-status: ")) {
+      journey.expectedStatus = std::stoi(line.substr(16));
     } else if (!line.starts_with('#')) {
       journey.script += line + "\n";
     }
@@ -120,6 +134,15 @@ std::vector<std::string> linesAfter(const std::string& text, const std::string& 
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
     if (line.starts_with(prefix)) found.push_back(line.substr(prefix.size()));
+  return found;
+}
+
+/// The lines of the standard error but the switch's own.
+std::vector<std::string> appErrLines(const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("failure injection: ")) found.push_back(line);
   return found;
 }
 
@@ -137,10 +160,6 @@ std::string selectorOf(const std::string& place) {
   if (open == std::string::npos) return "";
   const size_t blank = place.find(' ', open), close = place.find(']', open);
   return blank == std::string::npos || close == std::string::npos ? "" : place.substr(blank + 1, close - blank - 1);
-}
-
-bool nativelyCalled(const std::string& starter) {
-  return !selectorOf(innermostPlace(starter)).empty() && starter.find("the app's code") == std::string::npos;
 }
 
 std::string json(const rapidjson::Value& value) {
@@ -287,8 +306,20 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   if (run.app.signal != 0) found.push_back("ended by signal " + std::to_string(run.app.signal));
   for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "Fatal error", "terminate called"})
     if (err.find(report) != std::string::npos) found.push_back(std::string("standard error holds '") + report + "'");
+  // The run stops: nothing of it runs after the failure.
+  for (const std::string& line : linesAfter(err, "failure injection: "))
+    if (line.find(" went on after the injected failure") != std::string::npos)
+      found.push_back("the failing run went on: " + line);
+  // Where no run of the app's code is around the part, nothing but the
+  // part stops, and what the user sees is the clean run's, whatever later
+  // commands do.
+  const bool noRunAround = err.find("; stops no run around it") != std::string::npos;
+  const bool alone = form == "after" && noRunAround;
   const bool refused = run.app.status != clean.app.status;
-  if (refused) {
+  if (refused && alone)
+    found.push_back("status " + std::to_string(run.app.status) + ", not " + std::to_string(clean.app.status) +
+                    ", though nothing but the part stopped");
+  if (refused && !alone) {
     bool named = false;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
@@ -299,7 +330,7 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   }
   // b. Every dump printed whole.
   for (const std::string& line : run.unparsed) found.push_back("a dump does not parse: " + line);
-  if (!refused && run.dumpLines != clean.dumpLines)
+  if ((!refused || alone) && run.dumpLines != clean.dumpLines)
     found.push_back(std::to_string(run.dumpLines) + " dumps, not " + std::to_string(clean.dumpLines));
   if (refused && run.dumpLines > clean.dumpLines) found.push_back("more dumps than the clean run");
   // c. Named once, where it was raised. A part that fails by itself before
@@ -331,11 +362,11 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
         }
     }
   }
-  // e. After a natively called part finished its statements, the user sees
-  // what the clean run showed.
+  // e. After a part with no run around it finished its statements, the
+  // user sees what the clean run showed.
   const std::string selector = selectorOf(innermostPlace(starter));
   const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; });
-  if (form == "after" && nativelyCalled(starter) && !decides && !refused) {
+  if (alone && !decides) {
     for (size_t i = 0; i < std::min(run.seen.size(), clean.seen.size()); ++i) {
       const Seen &a = run.seen[i], &b = clean.seen[i];
       const std::string at = "dump " + std::to_string(i + 1) + ": ";
@@ -380,6 +411,8 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
   ASSERT_EQ(clean.app.signal, 0) << clean.app.err;
   ASSERT_TRUE(clean.unparsed.empty()) << clean.unparsed.front();
   ASSERT_GT(clean.dumpLines, 0u) << "the journey dumps nothing";
+  EXPECT_EQ(clean.app.status, journey.expectedStatus) << clean.app.err;
+  EXPECT_EQ(appErrLines(clean.app.err), journey.expectedErr) << "the clean run's standard error (#expect-stderr:)";
   const std::vector<std::string> starters = linesAfter(clean.app.err, "failure injection: part ");
   ASSERT_FALSE(starters.empty()) << "no part of the app's code ran";
   std::vector<std::string> places;

@@ -140,6 +140,8 @@ TEST(RequiredArguments, AClassMadeOnlyWithArgumentsIsLeftOutAsTheNullObject) {
            Case{"VXFPlugins.VPLContacts", "0"},
            Case{"VPLQRCodeReader", "0"},
            Case{"VXFBackend.BackendAnalyticsHelper", "0", true},
+           Case{"VXFCore.ApplicationsManagerPath", "0"},
+           Case{"EventActionParameterBlockMethodArgumentHandleValueHelper", "0"},
        }) {
     SCOPED_TRACE(c.className);
     const AppRun app = runWithArgumentOf(c.className, c.backend);

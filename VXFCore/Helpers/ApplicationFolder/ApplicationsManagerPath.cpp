@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSURL.h"
+#include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/VXObject/VXObject.h"
 
 Ref<NSURL> ApplicationsManagerPath::documentsFolderUrl(NSFileManager& fileManager) {
@@ -40,4 +41,9 @@ std::string ApplicationsManagerPath::filePath(const NSURL& url) {
   auto path = url.path();
   if (!path) fatalError("The URL \"" + url.absoluteString() + "\" has no file path");
   return path->UTF8String();
+}
+
+void ApplicationsManagerPath::declareRuntimeFace(objc::ClassDeclaration<ApplicationsManagerPath>& d) {
+  // A plain instance holds nothing: what the class offers are its class functions.
+  d.method("init", &ApplicationsManagerPath::selfRef);
 }

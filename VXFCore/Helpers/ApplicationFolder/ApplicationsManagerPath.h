@@ -44,4 +44,6 @@ class ApplicationsManagerPath : public NSObject {
   /// The file-system path of a file URL; a URL without a decodable path is
   /// a broken invariant.
   static std::string filePath(const NSURL& url);
+
+  static void declareRuntimeFace(objc::ClassDeclaration<ApplicationsManagerPath>& d);
 };

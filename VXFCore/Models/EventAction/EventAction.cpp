@@ -1,5 +1,6 @@
 #include "VXFCore/Models/EventAction/EventAction.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
@@ -46,7 +47,11 @@ bool EventAction::isFullyImplemented() const { fatalError("Should implement in s
 void EventAction::fireEventActions(std::vector<Ref<EventAction>> actions, const Ref<VXModel>& model,
                                    const std::optional<ExtraFireValues>& extraProperties) {
   VXEventRun::perform([&] {
-    for (const Ref<EventAction>& action : actions) action->fireEventAction(model, extraProperties);
+    FailureInjection::ActionsScope actionsScope(actions.size());
+    for (const Ref<EventAction>& action : actions) {
+      actionsScope.next();
+      action->fireEventAction(model, extraProperties);
+    }
   });
 }
 

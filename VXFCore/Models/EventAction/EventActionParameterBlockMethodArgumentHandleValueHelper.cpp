@@ -93,6 +93,7 @@ void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const
 void EventActionParameterBlockMethodArgumentHandleValueHelper::declareRuntimeFace(
     objc::ClassDeclaration<EventActionParameterBlockMethodArgumentHandleValueHelper>& d) {
   using H = EventActionParameterBlockMethodArgumentHandleValueHelper;
+  d.method("init", &H::selfRef);  // a plain instance: what it offers are class operations
   d.classMethod("handleValueWithEventActionParameter:value:model:", &H::handleValue);
   // Its entry names the parameter class, not this one, so it is built here
   // rather than declared as a described method of this class.

@@ -1,5 +1,6 @@
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSMutableArray.h"
@@ -106,7 +107,10 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
     body = [invocations = std::move(invocations)](std::span<const Slot>) {
       VXEventRun::Part part("a block");
       VXCallDepth depth(describeBlock);
-      for (const Ref<VXInvocation>& statement : invocations) freshCopy(statement)->invoke();
+      for (const Ref<VXInvocation>& statement : invocations) {
+        FailureInjection::statementStarts();
+        freshCopy(statement)->invoke();
+      }
       part.finished();
       return Slot();
     };
@@ -124,6 +128,7 @@ const Ref<NSBlock>& VXBlockMethodArgumentMaker::generatedBlockForArgument(id inv
       auto parameters = std::make_shared<VXEvaluatedFunctionInvocationParameters>()->initWithInvocationObject(
           invocationObject, std::move(arguments));
       for (const Ref<VXInvocation>& statement : invocations) {
+        FailureInjection::statementStarts();
         Ref<VXInvocation> run = freshCopy(statement);
         run->setEvaluatedParentFunctionInvocationParameters(parameters);
         run->invoke();

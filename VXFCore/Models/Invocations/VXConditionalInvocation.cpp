@@ -1,5 +1,6 @@
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
@@ -44,6 +45,7 @@ bool VXConditionalInvocation::invoke() {
 
 void VXConditionalInvocation::invokeSuccessInvocations() {
   for (const Ref<VXInvocation>& statement : successInvocationsArray_) {
+    FailureInjection::statementStarts();
     statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
     statement->invoke();
   }

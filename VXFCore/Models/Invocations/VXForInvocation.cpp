@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
@@ -160,6 +161,7 @@ void VXForInvocation::invoke() {
       indexPending = body_->keepsLoopVariables() && !pass.read(*index);
     }
     for (const Ref<VXInvocation>& statement : pass.statements) {
+      FailureInjection::statementStarts();
       if (statement->evaluatedParentFunctionInvocationParameters() != parameters)
         statement->setEvaluatedParentFunctionInvocationParameters(parameters);
       if (statement->mayHoldPlaceholders())

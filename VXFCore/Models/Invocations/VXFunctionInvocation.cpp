@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
@@ -129,6 +130,7 @@ void VXFunctionInvocation::run(Ref<VXFunction>& running) {
       VXInvocation& statement;
       ~LetsGo() { statement.setEvaluatedParentFunctionInvocationParameters(nullptr); }
     } letsGo{*statement};
+    FailureInjection::statementStarts();
     statement->setEvaluatedParentFunctionInvocationParameters(frame);
     statement->invoke();
   }

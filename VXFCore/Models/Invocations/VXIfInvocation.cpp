@@ -1,5 +1,6 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
@@ -25,6 +26,7 @@ void VXIfInvocation::invoke() {
   }
   if (!elseInvocationsArray_) return;
   for (const Ref<VXInvocation>& statement : *elseInvocationsArray_) {
+    FailureInjection::statementStarts();
     statement->setEvaluatedParentFunctionInvocationParameters(frame);
     statement->invoke();
   }
