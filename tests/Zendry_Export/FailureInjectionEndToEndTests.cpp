@@ -236,9 +236,42 @@ Seen seenIn(const rapidjson::Document& dump) {
 struct InjectedRun {
   AppRun app;
   std::vector<Seen> seen;
+  std::vector<std::string> dumps;  // each dump as printed, ids and the run's folder made alike
   size_t dumpLines = 0;
   std::vector<std::string> unparsed;
+  /// What the app left in its data folder: each file's path, and its
+  /// contents with the run's folder made alike.
+  std::map<std::string, std::string> files;
 };
+
+/// The first place where two dumps differ ("views.subviews[2].hidden: true
+/// != false"), or empty.
+std::string firstDifference(const rapidjson::Value& a, const rapidjson::Value& b, const std::string& at) {
+  if (a.GetType() != b.GetType() || (!a.IsObject() && !a.IsArray() && a != b))
+    return (at.empty() ? "the dump" : at) + ": " + json(a).substr(0, 120) + " != " + json(b).substr(0, 120);
+  if (a.IsArray()) {
+    if (a.Size() != b.Size()) return at + ": " + std::to_string(a.Size()) + " entries != " + std::to_string(b.Size());
+    for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+      if (auto d = firstDifference(a[i], b[i], at + "[" + std::to_string(i) + "]"); !d.empty()) return d;
+  }
+  if (a.IsObject()) {
+    for (const auto& member : a.GetObject()) {
+      const std::string key = at + (at.empty() ? "" : ".") + member.name.GetString();
+      if (!b.HasMember(member.name)) return key + ": only in this run";
+      if (auto d = firstDifference(member.value, b[member.name], key); !d.empty()) return d;
+    }
+    for (const auto& member : b.GetObject())
+      if (!a.HasMember(member.name)) return at + (at.empty() ? "" : ".") + member.name.GetString() + ": missing";
+  }
+  return "";
+}
+
+std::string dumpDifference(const std::string& a, const std::string& b) {
+  rapidjson::Document x, y;
+  x.Parse(a.c_str());
+  y.Parse(b.c_str());
+  return firstDifference(x, y, "");
+}
 
 InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std::string& failPart) {
   AppRunOptions options;
@@ -260,12 +293,22 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with('{')) continue;
     ++run.dumpLines;
+    run.dumps.push_back(line);
     rapidjson::Document dump;
     if (dump.Parse(line.c_str()).HasParseError() || !dump.IsObject()) {
       run.unparsed.push_back(line.substr(0, 200));
       continue;
     }
     run.seen.push_back(seenIn(dump));
+  }
+  std::error_code error;
+  for (auto at = fs::recursive_directory_iterator(folder / "data", error); !error && at != fs::end(at);
+       at.increment(error)) {
+    if (!at->is_regular_file()) continue;
+    std::ifstream file(at->path(), std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    run.files[fs::relative(at->path(), folder).string()] = replaced(contents.str(), folder.string(), "RUN");
   }
   return run;
 }
@@ -367,14 +410,17 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   const std::string selector = selectorOf(innermostPlace(starter));
   const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; });
   if (alone && !decides) {
-    for (size_t i = 0; i < std::min(run.seen.size(), clean.seen.size()); ++i) {
-      const Seen &a = run.seen[i], &b = clean.seen[i];
-      const std::string at = "dump " + std::to_string(i + 1) + ": ";
-      if (a.screens != b.screens) found.push_back(at + "the screens differ");
-      if (a.systemScreens != b.systemScreens) found.push_back(at + "the alerts or system screens differ");
-      if (a.cells != b.cells) found.push_back(at + "the lists' cells differ");
-      if (a.states != b.states) found.push_back(at + "the pages, regions or pickers differ");
+    // Every field of every dump, and every file the app left.
+    for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)
+      if (run.dumps[i] != clean.dumps[i])
+        found.push_back("dump " + std::to_string(i + 1) + " differs: " + dumpDifference(run.dumps[i], clean.dumps[i]));
+    for (const auto& [path, contents] : clean.files) {
+      const auto file = run.files.find(path);
+      if (file == run.files.end()) found.push_back("the file " + path + " was not written");
+      else if (file->second != contents) found.push_back("the file " + path + " differs");
     }
+    for (const auto& [path, contents] : run.files)
+      if (!clean.files.contains(path)) found.push_back("the file " + path + " was written, not in the clean run");
   }
   return found;
 }
