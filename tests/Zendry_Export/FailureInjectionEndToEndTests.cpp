@@ -81,6 +81,11 @@ const char* const kAnswers[] = {
     "mapView:viewForAnnotation:",                                  // the standard pin
 };
 
+/// Files a run makes anew whatever the app does.
+const std::regex kRunOwnFile("(^|/)\\.lock$|\\.sqlite(-shm|-wal)?$|token$");
+/// A time in seconds read off the clock: since 1970 or since 2001.
+const std::regex kClockTime("\\b[0-9]{9,10}\\.[0-9]+\\b");
+
 /// An object id made at random: the class's name, "_", 32 hex digits.
 const std::regex kObjectId("_[0-9A-F]{32}\\b");
 
@@ -110,7 +115,9 @@ std::vector<std::string> journeyNames() {
 }
 
 Journey readJourney(const std::string& name, const fs::path& data) {
-  Journey journey{name, "", {}, name == "delivered"};
+  Journey journey;
+  journey.name = name;
+  journey.delivered = name == "delivered";
   std::ifstream file(fs::path(VX_FIXTURES_DIR) / "injection" / (name + ".txt"));
   for (std::string line; std::getline(file, line);) {
     line = replaced(replaced(line, "@ROOT@", VX_SOURCE_DIR), "@DATA@", data.string());
@@ -121,9 +128,10 @@ Journey readJourney(const std::string& name, const fs::path& data) {
       journey.expectedErr.push_back(line.substr(16));
     } else if (line.starts_with("#expect-status: ")) {
       journey.expectedStatus = std::stoi(line.substr(16));
-    } else if (!line.starts_with('#')) {
-      journey.script += line + "\n";
     }
+    // A comment stays as an empty line, so that the host numbers each
+    // command as the journey's file does.
+    journey.script += (line.starts_with('#') ? "" : line) + "\n";
   }
   return journey;
 }
@@ -305,10 +313,19 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   for (auto at = fs::recursive_directory_iterator(folder / "data", error); !error && at != fs::end(at);
        at.increment(error)) {
     if (!at->is_regular_file()) continue;
+    const std::string path = fs::relative(at->path(), folder).string();
+    // Made anew by each run whatever it does: the process's lock, the
+    // database's own pages (its records are compared through what the
+    // dumps show), tokens made at random.
+    if (std::regex_search(path, kRunOwnFile)) {
+      run.files[path] = "";
+      continue;
+    }
     std::ifstream file(at->path(), std::ios::binary);
     std::ostringstream contents;
     contents << file.rdbuf();
-    run.files[fs::relative(at->path(), folder).string()] = replaced(contents.str(), folder.string(), "RUN");
+    // The virtual clock starts at the real time: times read off it differ.
+    run.files[path] = std::regex_replace(replaced(contents.str(), folder.string(), "RUN"), kClockTime, "TIME");
   }
   return run;
 }
@@ -408,7 +425,9 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   // e. After a part with no run around it finished its statements, the
   // user sees what the clean run showed.
   const std::string selector = selectorOf(innermostPlace(starter));
-  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; });
+  // A dump reads answers too (a pin's title), with no message around them.
+  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
+                       innermostPlace(starter).starts_with("the host command 'dump");
   if (alone && !decides) {
     // Every field of every dump, and every file the app left.
     for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)
