@@ -1,8 +1,8 @@
 #include "VXFCore/Models/EventAction/EventAction.h"
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/EventAction/HasRootVXViewProtocol.h"
 #include "VXFCore/Models/Invocations/VXEventRun.h"
 

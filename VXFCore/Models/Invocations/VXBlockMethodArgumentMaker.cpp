@@ -1,12 +1,12 @@
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSMutableArray.h"
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Models/Invocations/VXCallDepth.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"

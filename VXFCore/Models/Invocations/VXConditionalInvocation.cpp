@@ -1,8 +1,8 @@
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNull.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"

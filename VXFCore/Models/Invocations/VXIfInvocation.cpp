@@ -1,7 +1,7 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
-#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
 Ref<VXIfInvocation> VXIfInvocation::initWithInvocationObject(id invocationObject, Branches conditionalInvocationsArray,
