@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "VXFCore/Models/Invocations/VXEventRun.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
@@ -66,11 +67,17 @@ void UIFunctionsObserverViewController::loadView() { setView(listenerVxViewContr
 void UIFunctionsObserverViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   Ref<VXViewController> listener = listenerVxViewController();
-  invokeListenerFunction("viewDidLoad", nullptr);
-  VXEventRun::perform([&] { listener->startRequestsThatStartWhenViewDidLoad(); });
-  listener->invokeViewEventActionsForFunctionName("viewDidLoad");
+  // The screen's load steps are its own work, whatever opened it: each runs
+  // whatever the one before it did, as at launch, where each is a run of
+  // its own. Loaded within a run (a screen shown by a tap's segue), the
+  // first failure then goes on and stops that run.
+  FirstFailure failure;
+  failure.run([&] { invokeListenerFunction("viewDidLoad", nullptr); });
+  failure.run([&] { VXEventRun::perform([&] { listener->startRequestsThatStartWhenViewDidLoad(); }); });
+  failure.run([&] { listener->invokeViewEventActionsForFunctionName("viewDidLoad"); });
   // The interactive pop gesture is not modelled by the toolkit, so there is
   // no recognizer to become the delegate of.
+  failure.rethrow();
 }
 
 void UIFunctionsObserverViewController::viewWillAppear(bool animated) {
