@@ -14,8 +14,9 @@
 //   c. the injected failure is named on standard error, once;
 //   d. each dump agrees with itself: the screens list ends with the
 //      screen the window shows (the top of its navigation stack or the one
-//      presented), and every visible cell shows its own row's element
-//      (never texts the clean run showed only in another row);
+//      presented), every visible cell shows its own row's element (never
+//      texts the clean run showed only in another row), and no progress
+//      overlay is left that the clean run's dump does not show;
 //   e. after a part with no run of the app's code around it (no calling
 //      part, no action of an event to come) fails after its last
 //      statement: the status, the screens, the lists' rows and cells, the
@@ -186,6 +187,9 @@ struct Seen {
   /// (view, key) → value: web pages, map regions, pickers.
   std::map<std::pair<std::string, std::string>, std::string> states;
   bool topScreenShown = true;
+  /// How many progress overlays the views show: each stands for a request
+  /// under way.
+  size_t overlays = 0;
 };
 
 void collectTexts(const rapidjson::Value& view, std::string& texts) {
@@ -205,6 +209,8 @@ void collectViews(const rapidjson::Value& view, const std::string& list, Seen& s
   if (!view.IsObject()) return;
   const std::string id = idOf(view);
   ids.insert(id);
+  if (view.HasMember("progressOverlay") && view["progressOverlay"].IsUint())
+    seen.overlays += view["progressOverlay"].GetUint();
   if (view.HasMember("indexPath") && !list.empty()) {
     std::string texts;
     collectTexts(view, texts);
@@ -411,6 +417,13 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   for (size_t i = 0; i < run.seen.size(); ++i) {
     if (!run.seen[i].topScreenShown && clean.seen.size() > i && clean.seen[i].topScreenShown)
       found.push_back("dump " + std::to_string(i + 1) + ": the screen on top is not the one the window shows");
+    // Every request the journey makes ends before its next command: an
+    // overlay the clean run does not show is one whose request's end never
+    // hid it.
+    if (clean.seen.size() > i && run.seen[i].overlays > clean.seen[i].overlays)
+      found.push_back("dump " + std::to_string(i + 1) + ": " + std::to_string(run.seen[i].overlays) +
+                      " progress overlays, not " + std::to_string(clean.seen[i].overlays) +
+                      ": a request's end did not hide its overlay");
     for (const auto& [where, texts] : run.seen[i].cells) {
       const auto own = cleanCells.find(where);
       if (texts.empty() || (own != cleanCells.end() && own->second.contains(texts))) continue;
