@@ -105,7 +105,9 @@ TEST(BackendModelsEndToEnd, AnAppWithBackendModelsAndARecordImageVariableLaunche
 // over fails it as it becomes a model. Each request answers all the same:
 // its "On Success" takes the model (the score shown in "Held", the list's
 // rows, the user's id in "User") and runs its action (the text in
-// "Result"), the progress overlay goes, and the failure is named once.
+// "Result"), the progress overlay goes, and each failure is named once. A
+// create makes two models: the store's own check of the stored record's
+// relationships (an item has an owner) makes one, the answer the other.
 TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAModel) {
   const std::string storeItems =
       "backend set /data/VXBackendModel_ITEM/r1 {\"id\": \"r1\", \"class\": \"VXBackendModel_ITEM\", "
@@ -113,6 +115,7 @@ TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAMod
       "backend set /data/VXBackendModel_ITEM/r2 {\"id\": \"r2\", \"class\": \"VXBackendModel_ITEM\", "
       "\"name\": \"beta\", \"VXVariable_ITEMSCORE\": 7, \"createdAt\": 2, \"updatedAt\": 2}\n";
   const std::string account = "type Email ada@example.com\ntype Password secret1\n";
+  const std::string signedUpAndOut = account + "tap Register\nwait 1\ntap Logout\nwait 1\n";
   struct Case {
     const char* request;
     std::string setUp;  // a run before on the same folders; empty: none
@@ -120,16 +123,17 @@ TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAMod
     const char* result;
     const char* held;  // "Held" once answered
     std::vector<std::string> rows;
-    bool signedIn;  // "User" shows the signed-in user's uid
+    bool signedIn;    // "User" shows the signed-in user's uid
+    size_t failures;  // the models made, each failing once
   };
   const std::vector<Case> cases = {
-      {"create", "", "type Score 4\ntap Create\n", "created", "4", {}, false},
-      {"update", "", storeItems + "type Id r1\ntype Score 8\ntap Update\n", "updated", "8", {}, false},
-      {"getOne", "", storeItems + "type Id r2\ntap One\n", "read one", "7", {}, false},
-      {"getMultiple", "", storeItems + "tap Many\n", "read many", "", {"1", "7"}, false},
-      {"register", "", account + "tap Register\n", "registered", "", {}, true},
-      {"login", account + "tap Register\nwait 1\ntap Logout\nwait 1\n", account + "tap Login\n", "logged in", "",
-       {}, true},
+      {"create", "", "type Score 4\ntap Create\n", "created", "4", {}, false, 2},
+      {"update", "", storeItems + "type Id r1\ntype Score 8\ntap Update\n", "updated", "8", {}, false, 1},
+      {"getOne", "", storeItems + "type Id r2\ntap One\n", "read one", "7", {}, false, 1},
+      // Both records fail; the list is made whole, then the first failure goes on.
+      {"getMultiple", "", storeItems + "tap Many\n", "read many", "", {"1", "7"}, false, 1},
+      {"register", "", account + "tap Register\n", "registered", "", {}, true, 1},
+      {"login", signedUpAndOut, account + "tap Login\n", "logged in", "", {}, true, 1},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.request);
@@ -154,7 +158,7 @@ TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAMod
     const std::string uid = signedInUidOf(dump);
     EXPECT_EQ(uid == "nobody", !each.signedIn) << uid;
     EXPECT_EQ(Dump::textOf(dump, "User"), each.signedIn ? uid : "");
-    EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 1U) << app.err;
+    EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), each.failures) << app.err;
   }
 }
 
