@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Promise/Promise.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/DataRequest/HandleDataRequestHelperDataRequestVXBackend.h"
@@ -131,9 +132,11 @@ void addChange(RelationshipChanges& changes, const Ref<VXVariable>& variable,
   changes.emplace_back(variable, std::move(references));
 }
 
-Ref<NSMutableArray> modelsOf(const std::vector<Ref<VXBackendRecord>>& records) {
+/// The records as models, each whole whatever a field's "didSet " function
+/// did; the first such failure is kept in `failure`.
+Ref<NSMutableArray> modelsOf(const std::vector<Ref<VXBackendRecord>>& records, FirstFailure& failure) {
   auto models = NSMutableArray::array();
-  for (const auto& record : records) models->addObject(record->generateBackendModelWithValues());
+  for (const auto& record : records) models->addObject(record->generateBackendModelWithValues(failure));
   return models;
 }
 
@@ -311,6 +314,12 @@ void HandleDataRequestHelperDataRequestVXBackend::answerSuccess(const std::strin
   handleFinishedResponse("On Success", values);
 }
 
+void HandleDataRequestHelperDataRequestVXBackend::answerSuccess(const std::string& valueName, const id& value,
+                                                                FirstFailure& failure) {
+  failure.run([&] { answerSuccess(valueName, value); });
+  failure.rethrow();
+}
+
 void HandleDataRequestHelperDataRequestVXBackend::handleDatabaseError(const DatabaseError& error) {
   std::string responseName = "On Error";
   if (error.value() == DatabaseError::Case::offline) responseName = "When Offline";
@@ -335,7 +344,9 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetOneRequest() {
   manager->getOneRecord(modelId, recordId, nestedPath, BackendRecordsManager::Observation::once,
                         [self = selfRef()](const RecordResult& result) {
                           if (auto error = result.error()) return self->handleDatabaseError(*error);
-                          self->answerSuccess("record", result.value()->generateBackendModelWithValues());
+                          FirstFailure failure;
+                          self->answerSuccess("record", result.value()->generateBackendModelWithValues(failure),
+                                              failure);
                         });
 }
 
@@ -346,7 +357,8 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
         properties.backendModelUniqueId, properties.nestedRecordsFetchInfo, nullptr, sortBy(), limitResults(),
         BackendRecordsManager::Observation::once,
         [self = selfRef()](const BackendRecordsManager::Result<std::vector<Ref<VXBackendRecord>>>& result) {
-          if (result.succeeded()) return self->answerSuccess("records", modelsOf(result.value()));
+          FirstFailure failure;
+          if (result.succeeded()) return self->answerSuccess("records", modelsOf(result.value(), failure), failure);
           self->handleDatabaseError(result.error().value_or(DatabaseError::general()));
         });
     return;
@@ -358,7 +370,8 @@ void HandleDataRequestHelperDataRequestVXBackend::startGetMultipleRequest() {
     const SortBy order = self->sortBy();
     ArrayVXBackendRecord::sortByPath(records, order.path, order.ascending);
     if (const auto limit = self->limitResults(); limit && records.size() > *limit) records.resize(*limit);
-    self->answerSuccess("records", modelsOf(records));
+    FirstFailure failure;
+    self->answerSuccess("records", modelsOf(records, failure), failure);
   };
   tree->getBackendRecordsResult(selfRef(), std::move(answer));
 }
@@ -403,7 +416,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
     Ref<VXBackendRecordReference> reference = stored->getBackendRecordReference();
     if (!reference) return self->handleDatabaseError(DatabaseError::general());
     self->updateRelationships(reference, *appends, *removes)
-        .then([self, stored] { self->answerSuccess("New Record", stored->generateBackendModelWithValues()); })
+        .then([self, stored] {
+          FirstFailure failure;
+          self->answerSuccess("New Record", stored->generateBackendModelWithValues(failure), failure);
+        })
         .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
   });
 }
@@ -454,7 +470,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
         if (auto error = result.error()) return self->handleDatabaseError(*error);
         const Ref<VXBackendRecord>& updated = result.value();
         self->updateRelationships(reference, *appends, *removes)
-            .then([self, updated] { self->answerSuccess("Updated Record", updated->generateBackendModelWithValues()); })
+            .then([self, updated] {
+              FirstFailure failure;
+              self->answerSuccess("Updated Record", updated->generateBackendModelWithValues(failure), failure);
+            })
             .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
       });
 }

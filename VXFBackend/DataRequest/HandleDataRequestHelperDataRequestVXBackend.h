@@ -45,6 +45,7 @@
 #include "VXFCore/Models/VXObject/DisplayableError.h"
 
 class BackendSearchEditableAndLocal;
+class FirstFailure;
 class VXBackendRecordReference;
 class VXVariable;
 template <class T, class E> class Promise;
@@ -217,6 +218,10 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
   Ref<VXViewController> screenForValues() const;
   /// The "On Success" response with one value.
   void answerSuccess(const std::string& valueName, const id& value);
+  /// The same with a value made of stored records, then the failure kept
+  /// while making it (a field's "didSet " function), if any: that failure
+  /// stops the function alone, never the answer.
+  void answerSuccess(const std::string& valueName, const id& value, FirstFailure& failure);
   /// Marks the innermost start under way as answered, then hands the
   /// response to the base.
   void handleFinishedResponse(const std::string& responseName, const Ref<NSDictionary>& responseValues) override;

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Models/VXBackendModel.h"
 #include "VXFBackend/Models/VXBackendRecord.h"
@@ -164,14 +165,18 @@ void BackendCurrentUserHelper::refetchCurrentUser(BackendRecordsManager::Observa
 void BackendCurrentUserHelper::recordArrived(const BackendRecordsManager::RecordResult& result,
                                              const std::shared_ptr<Completion>& completion) {
   if (result.succeeded()) {
-    Ref<VXBackendModel> model = result.value()->generateBackendModelWithValues();
+    // The record becomes the user's model, and the caller has it, whatever
+    // a field's "didSet " function did; that failure then goes on.
+    FirstFailure failure;
+    Ref<VXBackendModel> model = result.value()->generateBackendModelWithValues(failure);
     const auto oldId = userIdOf(currentUserBackendModel_);
     const auto newId = userIdOf(model);
     if (oldId && newId && *oldId != *newId) clearRegistrationToken(currentUserBackendModel_);
     currentUserBackendModel_ = model;
     VXFLog::log()->debug("currentUserBackendModel updated");
     updateRegistrationToken();
-    if (*completion) std::exchange(*completion, nullptr)(userRecordOf(currentUserBackendModel_));
+    if (*completion) failure.run([&] { std::exchange(*completion, nullptr)(userRecordOf(currentUserBackendModel_)); });
+    failure.rethrow();
     return;
   }
   const RecordsError error = *result.error();

@@ -19,6 +19,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/HexColorCodec.h"
 #include "Platform/UIKit/UIColor.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
@@ -470,6 +471,13 @@ Ref<NSMutableDictionary> VXBackendRecord::getFirebaseDataToCreate(const std::str
 }
 
 Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
+  FirstFailure failure;
+  Ref<VXBackendModel> model = generateBackendModelWithValues(failure);
+  failure.rethrow();
+  return model;
+}
+
+Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues(FirstFailure& failure) const {
   // A decoded record whose definition is still the application's has a
   // variable for each of the model's, so each of the new model's variables
   // gets its value below: the model can be copied from the definition.
@@ -480,10 +488,10 @@ Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
   auto reference = getBackendRecordReference();
   // The related record's model, or none when the reference carries no
   // record (no snapshot, or one of a model this application lacks).
-  auto relatedModel = [](const id& value) -> Ref<VXBackendModel> {
+  auto relatedModel = [&failure](const id& value) -> Ref<VXBackendModel> {
     auto related = std::dynamic_pointer_cast<VXBackendRecordReference>(value);
     auto record = related ? related->getBackendRecordIfHaveDataSnapshot() : nullptr;
-    return record ? record->generateBackendModelWithValues() : nullptr;
+    return record ? record->generateBackendModelWithValues(failure) : nullptr;
   };
   // The record's variables, or its definition's and its values while it
   // keeps values alone (none of which is a plain list, so a variable's
@@ -494,18 +502,21 @@ Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues() const {
     auto variable = model->getVariableWithUniqueId(recordVariable.uniqueId());
     if (!variable) continue;
     const id& storedValue = hasVariables_ ? recordVariable.storedValue() : values_[i];
+    // A setter keeps its value whatever the model's "didSet " function did
+    // with it: the next field is set, and the failure waits in `failure`.
     if (!isRecordRelationshipVariable(*variable)) {
       // The value first, then the reference: this assignment writes nothing back.
-      variable->setValue(hasVariables_ ? recordVariable.value() : storedValue);
+      failure.run([&] { variable->setValue(hasVariables_ ? recordVariable.value() : storedValue); });
       if (!isRecordNotEditableFieldName(variable->displayName())) variable->setParentBackendRecordReference(reference);
     } else if (!variable->arrayClass()) {
-      variable->setValue(relatedModel(storedValue));
+      Ref<VXBackendModel> related = relatedModel(storedValue);
+      failure.run([&] { variable->setValue(related); });
     } else {
       auto models = NSMutableArray::array();
       if (auto list = std::dynamic_pointer_cast<NSArray>(storedValue))
         for (const id& element : list->objects())
           if (auto related = relatedModel(element)) models->addObject(related);
-      variable->setValue(models);
+      failure.run([&] { variable->setValue(models); });
     }
   }
   return model;

@@ -34,6 +34,7 @@
 
 class DatabaseValue;
 class FIRDataSnapshot;
+class FirstFailure;
 class NSMutableDictionary;
 class VXBackendModel;
 class VXBackendRecordReference;
@@ -122,7 +123,13 @@ class VXBackendRecord : public NSObject {
   /// related records converted as deep as their stored copies reach; the
   /// variables that write back ("name" and the plain fields) carry the
   /// record's reference. None when the application has no such model.
+  /// Every field is set whatever a field's "didSet " function did; the
+  /// first such failure goes on once the model is whole.
   virtual Ref<VXBackendModel> generateBackendModelWithValues() const;
+  /// The same, keeping the first failure of a field's "didSet " function in
+  /// `failure` instead, so that the caller has the whole model and can hand
+  /// it over before passing the failure on.
+  Ref<VXBackendModel> generateBackendModelWithValues(FirstFailure& failure) const;
   /// The reference of the record (no snapshot); none without an id.
   virtual Ref<VXBackendRecordReference> getBackendRecordReference() const;
   /// The first variable with that display name, or none.

@@ -29,6 +29,7 @@
 #include "Platform/Foundation/NSTimer.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
 #include "VXFBackend/Managers/BackendRecordsManager/BackendRecordsManager.h"
 #include "VXFBackend/Models/BackendModelsSchemaManager.h"
@@ -312,8 +313,13 @@ void BackendRecordsManager::validateRecordChange(const std::string& firebaseUniq
         auto wait = weakWait.lock();
         if (!wait || !wait->handle || !snapshot || !snapshot->exists()) return;
         auto stored = VXBackendRecord::recordWithFirebaseDataSnapshot(snapshot);
-        if (!stored || !self->storedRelationshipsMatch(*stored, *wait)) return;
-        self->finishValidation(wait, stored);
+        if (!stored) return;
+        // The wait ends on a match whatever a field's "didSet " function
+        // did as the check made its model; that failure then goes on.
+        FirstFailure failure;
+        if (self->storedRelationshipsMatch(*stored, *wait, failure))
+          failure.run([&] { self->finishValidation(wait, stored); });
+        failure.rethrow();
       },
       nullptr);
 }
@@ -358,9 +364,10 @@ void BackendRecordsManager::finishValidation(const std::shared_ptr<ValidationWai
       });
 }
 
-bool BackendRecordsManager::storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait) const {
+bool BackendRecordsManager::storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait,
+                                                     FirstFailure& failure) const {
   if (wait.relationshipVariables.empty()) return true;
-  auto model = stored.generateBackendModelWithValues();
+  auto model = stored.generateBackendModelWithValues(failure);
   auto app = application();
   auto schema = app ? VXApplicationBackendHelpers::backendModelsSchemaManager(*app) : nullptr;
   if (!model || !schema) return false;

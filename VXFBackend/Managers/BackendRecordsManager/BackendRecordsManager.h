@@ -32,6 +32,7 @@
 class BackendOfflineHelper;
 class FIRDatabase;
 class FIRDataSnapshot;
+class FirstFailure;
 class FIRDatabaseQuery;
 class FIRDatabaseReference;
 class NSError;
@@ -304,7 +305,10 @@ class BackendRecordsManager : public NSObject {
  private:
   struct ValidationWait;
   void finishValidation(const std::shared_ptr<ValidationWait>& wait, Ref<VXBackendRecord> record);
-  bool storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait) const;
+  /// Whether the stored record shows the awaited relationships; a failed
+  /// "didSet " function of a field of the model it makes is kept in
+  /// `failure`, the check being done all the same.
+  bool storedRelationshipsMatch(const VXBackendRecord& stored, const ValidationWait& wait, FirstFailure& failure) const;
   void writeNewRecord(const Ref<VXBackendRecord>& record, const Ref<FIRDatabaseReference>& child,
                       const std::string& key, RecordWriteCompletion completion);
   /// The failure logged when a write's relationship links cannot be made.
