@@ -37,29 +37,31 @@ class AutomatedArrayDatasource : public NSObject {
   static Ref<VXCell> newCellModel(const std::string& vxCellUniqueId, const VXView* listView, std::string_view kind);
   /// Puts the list's element at `index` into the cell model's first
   /// variable (in text order of the names); an index outside the list puts
-  /// none. A model without variables is logged.
-  void showElement(VXCell& cellModel, NSInteger index) const;
+  /// none. A model without variables is logged. `shown` tells whether the
+  /// cell shows the element (or, without variables, no element at all),
+  /// also when the app's code that the variable tells raises: it does when
+  /// the cell's data binding shows the variable.
+  void showElement(VXCell& cellModel, NSInteger index, bool& shown) const;
   /// Hosts a new cell model of the template in `host` (a table or
   /// collection host) when it has none yet, then shows the element at
   /// `index` in the host's model. The element is shown whatever the
-  /// template's set-up did; what the app's code raises is kept in
-  /// `failure`, for the caller to pass on once the cell is handed out (the
-  /// list keeps the cell it dequeued).
+  /// template's set-up did; what the app's code
+  /// raises is kept in `failure`, for the caller to pass on once the cell
+  /// is handed out (the list keeps the cell it dequeued).
   template <class Host> void hostElement(Host& host, const std::string& vxCellUniqueId, const VXView* listView,
                                          std::string_view kind, NSInteger index, FirstFailure& failure) const {
-    if (!host.vxCell()) {
+    const bool reused = host.vxCell() != nullptr;
+    if (!reused) {
       Ref<VXCell> model = newCellModel(vxCellUniqueId, listView, kind);
       if (!model) return;
       failure.run([&] { host.setVxCell(model); });
     }
-    // A cell whose element could not be shown shows nothing: never the
-    // element a reused cell showed for another row.
+    // A reused cell that cannot be said to show its row's element shows
+    // nothing: it may still show the element of the row it showed before.
+    // A new cell has shown no other row.
     bool shown = false;
-    failure.run([&] {
-      showElement(*host.vxCell(), index);
-      shown = true;
-    });
-    host.contentView()->setHidden(!shown);
+    if (const Ref<VXCell>& model = host.vxCell()) failure.run([&] { showElement(*model, index, shown); });
+    host.contentView()->setHidden(reused && !shown);
   }
 
  private:

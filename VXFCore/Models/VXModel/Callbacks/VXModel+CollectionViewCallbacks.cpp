@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
@@ -69,6 +70,17 @@ CGSize sectionSize(const VXModel& model, std::string_view selector, const Ref<UI
                   CGSizeZero);
 }
 
+/// The identifier of the cells of items that have no cell model: plain
+/// collection cells, registered on the first such item.
+constexpr const char* kEmptyCellIdentifier = "EmptyCollectionViewCell";
+
+Ref<UICollectionViewCell> emptyCell(UICollectionView& collectionView, const Ref<NSIndexPath>& indexPath,
+                                    FirstFailure& reuse) {
+  if (!collectionView.hasRegisteredClassForIdentifier(kEmptyCellIdentifier))
+    collectionView.registerClassForCellWithReuseIdentifier(UICollectionViewCell::staticClass(), kEmptyCellIdentifier);
+  return collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kEmptyCellIdentifier, indexPath, reuse);
+}
+
 }  // namespace
 
 NSInteger VXModelCollectionViewCallbacks::collectionViewNumberOfItemsInSection(
@@ -99,20 +111,29 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
   FirstFailure failure;
   Ref<VXCell> cellModel;
   if (call.canRun()) failure.run([&] { cellModel = cast<VXCell>(call.invokeAndGetReturnedObject()); });
-  if (cellModel) cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
-  // UIKit takes only cells the collection view dequeued, so a missing cell
-  // model still gets one, left empty.
+  if (cellModel) {
+    cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
+    Ref<UICollectionViewCell> cell;
+    failure.run([&] {
+      cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
+          UIMasterCollectionViewCell::reuseIdentifier, indexPath, failure);
+    });
+    if (auto host = cast<UIMasterCollectionViewCell>(cell)) {
+      failure.run([&] { host->setVxCell(cellModel); });
+      failure.rethrow();
+      return cell;
+    }
+  }
+  VXFLog::log()->info("The model " + model->uniqueId() +
+                      (cellModel ? " gives a cell model that no cell can host for item "
+                                 : " gives no cell model to show for item ") +
+                      std::to_string(indexPath->item()) + " of section " + std::to_string(indexPath->section()) +
+                      "; the item stays empty");
+  // UIKit takes only cells the collection view dequeued. A host would keep
+  // the cell model it showed for another item, so the item takes an empty
+  // cell of its own kind.
   Ref<UICollectionViewCell> cell;
-  failure.run([&] {
-    cell = collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath(
-        UIMasterCollectionViewCell::reuseIdentifier, indexPath, failure);
-  });
-  auto host = cast<UIMasterCollectionViewCell>(cell);
-  if (cellModel && host) failure.run([&] { host->setVxCell(cellModel); });
-  else
-    VXFLog::log()->info("The model " + model->uniqueId() + " gives no cell model to show for item " +
-                        std::to_string(indexPath->item()) + " of section " + std::to_string(indexPath->section()) +
-                        "; the item stays empty");
+  failure.run([&] { cell = emptyCell(*collectionView, indexPath, failure); });
   failure.rethrow();
   return cell;
 }
