@@ -182,8 +182,9 @@ TEST_P(ListFedByFunctions, ARowWithoutCellModelShowsAndHandsNoOtherRowsElement) 
   // Rows from 20 on have no cell model. 1080 points down, the rows around
   // row 20 take the cells that rows 0 to 6 left; then row 19 is selected,
   // and row 22.
-  AppRun app = runScreen(c.button, "dump --json\nscroll List 1080\ndump --json\nselect List 19\ndump --json\n"
-                                   "select List 22\n");
+  AppRun app = runScreen(c.button,
+                         "dump --json\nscroll List 1080\ndump --json\nselect List 19\ndump --json\n"
+                         "select List 22\n");
   const auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 3u) << app.out << app.err;
 
@@ -203,8 +204,7 @@ TEST_P(ListFedByFunctions, ARowWithoutCellModelShowsAndHandsNoOtherRowsElement) 
   EXPECT_NE(app.status, 0);
   const Texts lines = linesOf(app.err);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(),
-            std::string("line 7: select List 22: ") + c.rowWord + " 22 of section 0 has no cell model");
+  EXPECT_EQ(lines.back(), std::string("line 7: select List 22: ") + c.rowWord + " 22 of section 0 has no cell model");
   // A failing cell function is named for the scroll that shows its rows.
   EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), c.fails ? 1u : 0u) << app.err;
   EXPECT_EQ(lines.size(), c.fails ? 2u : 1u) << app.err;

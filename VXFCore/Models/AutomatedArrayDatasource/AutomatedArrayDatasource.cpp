@@ -1,9 +1,9 @@
 #include "VXFCore/Models/AutomatedArrayDatasource/AutomatedArrayDatasource.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedMergedVXObjectsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
-#include "VXFCore/Helpers/VXModelDataBinderHelper/VXModelDataBinderHelper.h"
 #include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"

@@ -124,11 +124,11 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
       return cell;
     }
   }
-  VXFLog::log()->info("The model " + model->uniqueId() +
-                      (cellModel ? " gives a cell model that no cell can host for item "
-                                 : " gives no cell model to show for item ") +
-                      std::to_string(indexPath->item()) + " of section " + std::to_string(indexPath->section()) +
-                      "; the item stays empty");
+  VXFLog::log()->info(
+      "The model " + model->uniqueId() +
+      (cellModel ? " gives a cell model that no cell can host for item " : " gives no cell model to show for item ") +
+      std::to_string(indexPath->item()) + " of section " + std::to_string(indexPath->section()) +
+      "; the item stays empty");
   // UIKit takes only cells the collection view dequeued. A host would keep
   // the cell model it showed for another item, so the item takes an empty
   // cell of its own kind.
