@@ -20,6 +20,7 @@
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
 #include "Platform/UIKit/UICollectionViewFlowLayout.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
@@ -923,12 +924,14 @@ TEST_F(GridAndPickerCallbacksTest, WithoutFunctionsTheCallbacksGiveTheirDefaults
   EXPECT_EQ(VXModelCollectionViewCallbacks::collectionViewLayoutReferenceSizeForHeaderInSection(screen_.get(), grid,
                                                                                                 layout, 0),
             CGSizeZero);
-  // No cell model: an empty cell of the common identifier, logged.
+  // No cell model: an empty plain cell the grid dequeued, logged; never a
+  // host, which once reused would keep another item's cell model.
   grid->registerClassForCellWithReuseIdentifier(UIMasterCollectionViewCell::staticClass(), "MasterCollectionViewCell");
-  auto empty = cast<UIMasterCollectionViewCell>(
-      VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(screen_.get(), grid, item(0)));
+  Ref<UICollectionViewCell> empty =
+      VXModelCollectionViewCallbacks::collectionViewCellForItemAtIndexPath(screen_.get(), grid, item(0));
   ASSERT_TRUE(empty);
-  EXPECT_FALSE(empty->vxCell());
+  EXPECT_EQ(empty->objcClass(), UICollectionViewCell::staticClass());
+  EXPECT_TRUE(empty->contentView()->subviews().empty());
   EXPECT_EQ(log->messages.size(), 1u);
 
   picker_->setAllFoundationProtocolsTo(screen_);
