@@ -44,8 +44,8 @@ class AutomatedArrayDatasource : public NSObject {
   void showElement(VXCell& cellModel, NSInteger index, bool& shown) const;
   /// Hosts a new cell model of the template in `host` (a table or
   /// collection host) when it has none yet, then shows the element at
-  /// `index` in the host's model. The element is shown whatever the
-  /// template's set-up did; what the app's code
+  /// `index` in the host's model. The element is set whatever the
+  /// template's set-up or the variable's "didSet" did; what the app's code
   /// raises is kept in `failure`, for the caller to pass on once the cell
   /// is handed out (the list keeps the cell it dequeued).
   template <class Host> void hostElement(Host& host, const std::string& vxCellUniqueId, const VXView* listView,
