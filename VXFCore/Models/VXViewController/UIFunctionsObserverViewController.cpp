@@ -97,8 +97,11 @@ void UIFunctionsObserverViewController::viewDidAppear(bool animated) {
         {NSString::stringWithUTF8String("screen_name"), NSString::stringWithUTF8String(listener->displayName())}});
     objc::send<void>(self(), "logEvent:parameters:", NSString::stringWithUTF8String("screen_view"), parameters);
   }
-  invokeListenerFunction("viewDidAppear", NSNumber::numberWithBool(animated));
-  listener->invokeViewEventActionsForFunctionName("viewDidAppear");
+  // As the load steps: the "viewAppeared" actions fire whatever the
+  // function did, then its failure goes on to the run that showed the
+  // screen.
+  FirstFailure::then([&] { invokeListenerFunction("viewDidAppear", NSNumber::numberWithBool(animated)); },
+                     [&] { listener->invokeViewEventActionsForFunctionName("viewDidAppear"); });
 }
 
 void UIFunctionsObserverViewController::viewWillDisappear(bool animated) {
@@ -111,8 +114,10 @@ void UIFunctionsObserverViewController::viewDidDisappear(bool animated) {
   UIViewController::viewDidDisappear(animated);
   Ref<VXViewController> listener = listenerVxViewController();
   listenerInTransition_ = nullptr;
-  invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated));
-  listener->invokeViewEventActionsForFunctionName("viewDidDisappear");
+  // The "viewDisappeared" actions fire whatever the function did, then its
+  // failure goes on to the run that took the screen away.
+  FirstFailure::then([&] { invokeListenerFunction("viewDidDisappear", NSNumber::numberWithBool(animated)); },
+                     [&] { listener->invokeViewEventActionsForFunctionName("viewDidDisappear"); });
 }
 
 void UIFunctionsObserverViewController::viewWillLayoutSubviews() {

@@ -15,7 +15,12 @@
 // Each of these is an event's run of its own (VXEventRun) unless a run is
 // under way (a tap whose segue loads the screen): a failure in the
 // "viewLoaded" actions of the launch screen stops those actions, is
-// reported, and the launch goes on to show the window.
+// reported, and the launch goes on to show the window. The steps of one
+// call are the screen's own work, whatever showed it or took it away: each
+// runs whatever the one before it did, as at launch, and within a run the
+// first failure goes on after the call's last step and stops that run (a
+// tap whose push fails in "viewDidAppear" still fires the "viewAppeared"
+// actions, then runs no later action).
 //
 // Ownership: the screen (the listener) holds the controller, and the
 // controller refers to the screen weakly; what UIKit holds of the controller
