@@ -10,7 +10,10 @@
 // sets the region 48.85, 2.35 (span 0.1, 0.1). On "Loads"
 // "mapViewWillStartLoadingMap:" fails and "mapViewDidFinishLoadingMap:"
 // writes "loaded" into "Said". On "Titles", "Drop" pins the screen on its
-// map: its "coordinate" function answers, its "title" function fails.
+// map: its "coordinate" function answers, its "title" function fails. On
+// "Images", "Drop" pins the screen, whose "coordinate" and "title"
+// functions answer and whose "imageForAnnotation" fails, then would move
+// the map to 48.85, 2.35.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +36,10 @@ namespace {
 
 using Journey::Step;
 
-/// A view's "text", or its "region" or "annotations" (titles) as values
-/// apart by blanks, "null" for a missing title.
+/// A view's "text", or its "region", "annotations" (titles) or
+/// "annotationViews" as values apart by blanks: "null" for a missing title,
+/// a view's kind followed by "+callout" when a tap shows its callout and
+/// "+image" when it shows an image.
 std::optional<std::string> field(const NSDictionary& dump, const std::string& view, const char* key) {
   Ref<NSDictionary> found = Dump::view(dump, view);
   if (!found) return std::nullopt;
@@ -46,6 +51,10 @@ std::optional<std::string> field(const NSDictionary& dump, const std::string& vi
     if (line.tellp() > 0) line << ' ';
     if (auto number = cast<NSNumber>(value)) line << number->doubleValue();
     else if (auto text = cast<NSString>(value)) line << text->UTF8String();
+    else if (auto view = cast<NSDictionary>(value))
+      line << cast<NSString>(view->objectForKey("kind"))->UTF8String()
+           << (cast<NSNumber>(view->objectForKey("callout"))->boolValue() ? "+callout" : "")
+           << (view->objectForKey("image") ? "+image" : "");
     else line << (NSNull::isNull(value) ? "null" : "?");
   }
   return line.str();
@@ -79,6 +88,14 @@ const Case kCases[] = {
       {"tap Drop", {{"Map", "annotations", "null"}}},
       {"dump", {{"Map", "annotations", "null"}, {"Map", "region", kFirstRegion}}}},
      3},
+    // The pin keeps the view made for it, as when its image function
+    // answers: a plain view with a callout, here without an image. The
+    // failure stops the tap's function: the map does not move.
+    {"AnnotationImage",
+     {{"tap Images", {{"Map", "annotationViews", ""}}},
+      {"tap Drop",
+       {{"Map", "annotationViews", "view+callout"}, {"Map", "annotations", "Here"}, {"Map", "region", kFirstRegion}}}},
+     1},
 };
 
 class UnwindThroughMap : public ::testing::TestWithParam<Case> {};
