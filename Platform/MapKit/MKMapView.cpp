@@ -65,9 +65,19 @@ void MKMapView::addAnnotation(id annotation) {
   if (annotation == observer) annotations_.push_back({nullptr, annotation});
   else annotations_.push_back({annotation, {}});
   annotationViews_.emplace_back();
-  if (observer && observer->respondsToSelector("mapView:viewForAnnotation:"))
-    annotationViews_.back() =
-        objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation);
+  if (!observer || !observer->respondsToSelector("mapView:viewForAnnotation:")) return;
+  // A delegate whose code failed after it made the view gives the
+  // annotation that view; then the failure goes on.
+  const size_t index = annotationViews_.size() - 1;
+  Ref<MKAnnotationView> view;
+  answerView_ = nullptr;
+  FirstFailure failure;
+  failure.run(
+      [&] { view = objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation); });
+  if (failure.failed()) view = answerView_;
+  answerView_ = nullptr;
+  annotationViews_[index] = view;
+  failure.rethrow();
 }
 
 std::optional<std::string> MKMapView::annotationTitleAt(size_t index) const {

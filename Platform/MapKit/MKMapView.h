@@ -13,8 +13,11 @@
 //
 // An annotation added asks the delegate, when it answers
 // "mapView:viewForAnnotation:", for the view that shows it; none (or no
-// answer) keeps the map's standard view. The title is read only from an
-// annotation that answers "title"; the coordinate is read without asking.
+// answer) keeps the map's standard view. A delegate whose code fails after
+// it made the view (its image asked of the app) hands that view over
+// first (setViewOfFailedAnswer): the annotation shows it, then the failure
+// goes on. The title is read only from an annotation that answers "title";
+// the coordinate is read without asking.
 //
 // A region is kept as given (no fitting to the view's aspect); one with a
 // coordinate or span that is not finite is refused with a log line.
@@ -97,6 +100,10 @@ class MKMapView : public UIView {
   /// The view the delegate gave the annotation at that index; none for the
   /// map's standard view.
   Ref<MKAnnotationView> viewForAnnotationAt(size_t index) const { return annotationViews_.at(index); }
+  /// For a delegate asked for an annotation's view whose own work fails
+  /// after it made the view: the annotation shows `view`, then the failure
+  /// goes on.
+  void setViewOfFailedAnswer(const Ref<MKAnnotationView>& view) { answerView_ = view; }
 
   /// Whether the map has loaded and rendered (at its first layout in a window).
   bool isLoaded() const { return loaded_; }
@@ -143,6 +150,7 @@ class MKMapView : public UIView {
   };
   std::vector<Annotation> annotations_;
   std::vector<Ref<MKAnnotationView>> annotationViews_;  // one per annotation
+  Ref<MKAnnotationView> answerView_;                    // see setViewOfFailedAnswer
   bool loaded_ = false;
   bool zoomEnabled_ = true, scrollEnabled_ = true, pitchEnabled_ = true, rotateEnabled_ = true;
   bool showsBuildings_ = true, showsCompass_ = true, showsScale_ = false, showsTraffic_ = false;

@@ -79,7 +79,7 @@ const char* const kAnswers[] = {
     "pickerView:titleForRow:forComponent:",                        // no title
     "textField:shouldChangeCharactersInRange:replacementString:",  // the change is made
     "webview:handleOpenOfUrl:",                                    // the link opens
-    "mapView:viewForAnnotation:",                                  // the standard pin
+    "mapView:viewForAnnotation:",                                  // no image
 };
 
 /// Files a run makes anew whatever the app does.

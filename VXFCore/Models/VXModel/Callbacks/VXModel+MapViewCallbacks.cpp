@@ -1,6 +1,8 @@
 // The map callbacks of a model, and a model as a map annotation.
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/MapKit/MKMapView.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunction.h"
@@ -78,7 +80,7 @@ void VXModelMapViewCallbacks::mapViewDidStopLocatingUser(VXModel* model, const R
   mapCall(*model, "mapViewDidStopLocatingUser:", mapView);
 }
 
-Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>&,
+Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>& mapView,
                                                                         const id& annotation) {
   auto pin = cast<VXModel>(annotation);
   if (!pin) {
@@ -94,7 +96,14 @@ Ref<MKAnnotationView> VXModelMapViewCallbacks::mapViewViewForAnnotation(VXModel*
   }
   auto view = MKAnnotationView::viewWithAnnotation(annotation, std::nullopt);
   view->setCanShowCallout(showsCallout);
-  if (auto image = cast<UIImage>(answerOf(*model, imageFunction))) view->setImage(image);
+  // An image function that fails gives no image: the map keeps the view,
+  // then the failure goes on.
+  FirstFailure failure;
+  failure.run([&] {
+    if (auto image = cast<UIImage>(answerOf(*model, imageFunction))) view->setImage(image);
+  });
+  if (failure.failed() && mapView) mapView->setViewOfFailedAnswer(view);
+  failure.rethrow();
   return view;
 }
 

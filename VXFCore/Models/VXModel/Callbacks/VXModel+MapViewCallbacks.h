@@ -27,7 +27,9 @@ struct VXModelMapViewCallbacks {
   /// has no "imageForAnnotation" function, else a plain view with the image
   /// that function answers (run on this model, the map's delegate); either
   /// shows a callout when the model has a "title" function. None, logged,
-  /// for any other annotation: the map's standard view.
+  /// for any other annotation: the map's standard view. An image function
+  /// that fails leaves the view without an image: the map is handed the
+  /// view (MKMapView::setViewOfFailedAnswer), then the failure goes on.
   static Ref<MKAnnotationView> mapViewViewForAnnotation(VXModel* model, const Ref<MKMapView>& mapView,
                                                         const id& annotation);
 
