@@ -109,12 +109,22 @@ bool UIPickerView::pickRowAsUser(NSInteger row, NSInteger component) {
 }
 
 Ref<NSDictionary> UIPickerView::hostDumpState() {
-  loadIfNeeded();
+  FirstFailure failure;
+  Ref<NSDictionary> state = hostDumpState(failure);
+  failure.rethrow();
+  return state;
+}
+
+Ref<NSDictionary> UIPickerView::hostDumpState(FirstFailure& failure) {
+  // The counts load whole (a failed one counts no rows), and every wheel's
+  // title is asked whatever another's did.
+  failure.run([&] { loadIfNeeded(); });
   std::vector<id> rows, titles;
   for (size_t c = 0; c < selectedRows_.size(); ++c) {
     const NSInteger row = selectedRows_[c];
     rows.push_back(NSNumber::numberWithInteger(row));
-    Ref<NSString> title = row >= 0 ? titleForRowInComponent(row, static_cast<NSInteger>(c)) : nullptr;
+    Ref<NSString> title;
+    if (row >= 0) failure.run([&] { title = titleForRowInComponent(row, static_cast<NSInteger>(c)); });
     titles.push_back(title ? id(title) : id(NSNull::null()));
   }
   auto state = NSMutableDictionary::dictionary();
@@ -133,5 +143,5 @@ void UIPickerView::declareRuntimeFace(objc::ClassDeclaration<UIPickerView>& d) {
   d.method("reloadComponent:", &P::reloadComponent);
   d.method("selectedRowInComponent:", &P::selectedRowInComponent);
   d.method("selectRow:inComponent:animated:", &P::selectRowInComponentAnimated);
-  d.method("hostDumpState", &P::hostDumpState);
+  d.method("hostDumpState", static_cast<Ref<NSDictionary> (P::*)()>(&P::hostDumpState));
 }

@@ -10,11 +10,13 @@
 // component with rows, -1 for one without, as on the platform.
 //
 // The host dumps the components' selected rows and their titles
-// ("hostDumpState").
+// ("hostDumpState"), whole when the data source or delegate fails to give
+// a count or a title: that answer takes its default (no rows, no title).
 #include <vector>
 
 #include "Platform/UIKit/UIView.h"
 
+class FirstFailure;
 class NSDictionary;
 class NSString;
 
@@ -47,6 +49,10 @@ class UIPickerView : public UIView {
 
   /// {"selectedRows": [row a component], "titles": [the selected row's title, or null]}.
   Ref<NSDictionary> hostDumpState();
+  /// The same, made whole when the data source's or the delegate's code
+  /// fails: a count it fails to give counts no rows, a title none; the
+  /// first failure is kept in `failure`.
+  Ref<NSDictionary> hostDumpState(FirstFailure& failure);
 
   static void declareRuntimeFace(objc::ClassDeclaration<UIPickerView>& d);
 

@@ -127,8 +127,8 @@ const Case kCases[] = {
      {"Inputs", "abcd"},
      -1,
      2},
-    // A view whose dump state fails is dumped without it; every dump prints
-    // and names the failure.
+    // A picker whose title fails is dumped whole, the title as none; every
+    // dump prints and names the failure.
     {"PickerTitle",
      "",
      "tap Wheels",

@@ -42,6 +42,7 @@
 #include "Platform/UIKit/UIImagePickerController.h"
 #include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UIPasteboard.h"
+#include "Platform/UIKit/UIPickerView.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UISearchBar.h"
 #include "Platform/UIKit/UITableView.h"
@@ -326,9 +327,11 @@ Dictionary viewEntry(const Ref<UIView>& view, FirstFailure& failure) {
   setText(entry, "title", HeadlessHostMessages::text(view, "currentTitle"));
   setText(entry, "placeholder", HeadlessHostMessages::text(view, "placeholder"));
   if (id value = valueOf(view, shown)) entry->setObject(value, "value");
-  // A state whose reading fails (a picker's titles from the app's
-  // functions) is left out; the other views are read all the same.
-  if (HeadlessHostMessages::responds(view, "hostDumpState"))
+  // A picker's state is read whole, an answer its app's code fails to give
+  // taking its default; another state whose reading fails is left out. The
+  // other views are read all the same.
+  if (auto picker = cast<UIPickerView>(view)) entry->setObject(picker->hostDumpState(failure), "state");
+  else if (HeadlessHostMessages::responds(view, "hostDumpState"))
     failure.run([&] {
       if (auto state = cast<NSDictionary>(view->performSelector("hostDumpState"))) entry->setObject(state, "state");
     });

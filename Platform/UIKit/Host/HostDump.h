@@ -27,7 +27,9 @@
 //             "contentOffset": [x, y], "contentSize": [width, height]
 //             (scroll views), "state" (what a view that plays something
 //             answers to hostDumpState: an animation's frame, a player's
-//             video), "indexPath": [section, row] (a table's
+//             video; a picker's selected rows and their titles, a count
+//             or title the app's code fails to give taking its default),
+//             "indexPath": [section, row] (a table's
 //             cells), "image": {"size": [width, height], "source"} (an
 //             image view's image and where it came from), "url", "title"
 //             and "loading" (a web view's page), "region": [centre
@@ -58,8 +60,9 @@ class HostDump {
   /// The state of `window` (none: no screens, alerts or views).
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window);
   /// The same, made whole when the app's code fails while a view's state or
-  /// a map annotation's title is read: that value is left out and the
-  /// failure kept in `failure`.
+  /// a map annotation's title is read: a picker's count or title, or the
+  /// annotation's title, takes its default (none); another view's state is
+  /// left out. The first failure is kept in `failure`.
   static Ref<NSDictionary> snapshot(const Ref<UIWindow>& window, FirstFailure& failure);
   /// The snapshot as compact JSON on one line.
   static std::string json(const Ref<NSDictionary>& snapshot);
