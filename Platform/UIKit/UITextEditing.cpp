@@ -94,16 +94,18 @@ std::optional<Edit> deletingBackward(const EditableText& text) {
   return text.edit({text.length() - lastLength, lastLength}, "", {text.utf8().size() - last.size(), last.size()});
 }
 
-namespace {
-
-/// The delegate's answer, or yes when its call fails (the failure kept).
-template <class Ask> bool answerOrYes(FirstFailure& failure, Ask&& ask) {
+template <class Ask> bool Session::answerOrYes(FirstFailure& failure, Ask&& ask) {
+  failedAnswer_.reset();
   bool yes = true;
-  failure.run([&] { yes = ask(); });
+  bool answered = false;
+  failure.run([&] {
+    yes = ask();
+    answered = true;
+  });
+  if (!answered && failedAnswer_) yes = *failedAnswer_;
+  failedAnswer_.reset();
   return yes;
 }
-
-}  // namespace
 
 bool Session::begin(const id& delegate, const id& sender, FirstFailure& failure) {
   if (editing_ || !answerOrYes(failure, [&] { return delegateAllows(delegate, selectors_.shouldBegin, sender); }))

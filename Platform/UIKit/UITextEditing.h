@@ -110,7 +110,8 @@ struct Selectors {
 /// Whether a text input edits, and the delegate's part in its beginning,
 /// end and changes. What the delegate's calls raise is kept in `failure`
 /// for the input to pass on once its own work is done; a question the
-/// delegate fails to answer counts as a yes.
+/// delegate fails to answer counts as a yes, unless the delegate gave its
+/// answer before failing (setAnswerOfFailedQuestion).
 class Session {
  public:
   explicit Session(const Selectors& selectors) : selectors_(selectors) {}
@@ -125,10 +126,19 @@ class Session {
   /// Begins editing when needed, then asks should-change for the edit.
   /// Answers whether the change may be made.
   bool mayEdit(const id& delegate, const id& sender, const Edit& edit, FirstFailure& failure);
+  /// For a delegate being asked whose own work fails after it decided (its
+  /// app's code failing around the answer): the question takes `answer`,
+  /// then the failure goes on.
+  void setAnswerOfFailedQuestion(bool answer) { failedAnswer_ = answer; }
 
  private:
+  /// The delegate's answer asked by `ask`; when its call fails (the
+  /// failure kept), the answer it gave before failing, else yes.
+  template <class Ask> bool answerOrYes(FirstFailure& failure, Ask&& ask);
+
   const Selectors& selectors_;
   bool editing_ = false;
+  std::optional<bool> failedAnswer_;
 };
 
 }  // namespace UITextEditing

@@ -107,14 +107,15 @@ bool UITextField::pressReturnAsUser() {
 }
 
 bool UITextField::pressClearAsUser() {
-  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self())) return false;
-  if (!text_.empty()) {
+  FirstFailure failure;
+  bool clears = true;
+  failure.run([&] { clears = UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self()); });
+  if (clears && !text_.empty()) {
     text_.set({});
-    FirstFailure failure;
     textChanged(failure);
-    failure.rethrow();
   }
-  return true;
+  failure.rethrow();
+  return clears;
 }
 
 void UITextField::textChanged(FirstFailure& failure) {

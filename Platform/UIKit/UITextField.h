@@ -95,9 +95,14 @@ class UITextField : public UIControl {
   /// then, unless the delegate answers no, editing-did-end-on-exit.
   /// Answers whether the delegate let it.
   bool pressReturnAsUser();
+  /// For a delegate asked whether a change may be made whose own work
+  /// fails after it decided: the change is made or not as `allowed` says,
+  /// then the failure goes on.
+  void setAnswerOfFailedChange(bool allowed) { editing_.setAnswerOfFailedQuestion(allowed); }
   /// A person presses the clear button: textFieldShouldClear:, then,
   /// unless the delegate answers no, the text empties as a change (its
-  /// editing-changed and notification). Answers whether it was cleared.
+  /// editing-changed and notification). A delegate that fails to answer
+  /// lets it clear. Answers whether it was cleared.
   bool pressClearAsUser();
 
   static void declareRuntimeFace(objc::ClassDeclaration<UITextField>& d);

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -69,16 +70,27 @@ bool VXModelTextInputCallbacks::textFieldShouldChangeCharactersInRangeReplacemen
     VXModel* model, const Ref<UITextField>& textField, const Ref<NSValue>& range, const std::string& replacement) {
   const NSRange replaced = rangeOf(range);
   // The did-change function hears every edit first, with the text the edit
-  // would give, whatever the change function then answers.
+  // would give, whatever the change function then answers. The change
+  // function's answer alone decides, even when the did-change function
+  // failed: the field is given the answer, then the first failure goes on.
+  FirstFailure failure;
   Ref<VXFunctionInterface> didChange = VXTextFieldDelegateProtocol::textFieldDidChangeFunctionInterface();
-  if (model->isFunctionImplemented(didChange) && textField) {
-    Ref<NSString> newText =
-        NSString::stringWithUTF8String(textField->text())->stringByReplacingCharactersInRange(replaced, replacement);
-    fieldCall(*model, didChange, textField, {newText}).invoke();
-  }
+  if (model->isFunctionImplemented(didChange) && textField)
+    failure.run([&] {
+      Ref<NSString> newText =
+          NSString::stringWithUTF8String(textField->text())->stringByReplacingCharactersInRange(replaced, replacement);
+      fieldCall(*model, didChange, textField, {newText}).invoke();
+    });
   Ref<VXFunctionInterface> change =
       VXTextFieldDelegateProtocol::functionInterface(VXTextFieldDelegateProtocol::shouldChangeSelector);
-  return fieldCall(*model, change, textField, changeValues(replaced, replacement)).invokeForStrictBool().value_or(true);
+  bool allowed = true;
+  failure.run([&] {
+    allowed =
+        fieldCall(*model, change, textField, changeValues(replaced, replacement)).invokeForStrictBool().value_or(true);
+  });
+  if (failure.failed() && textField) textField->setAnswerOfFailedChange(allowed);
+  failure.rethrow();
+  return allowed;
 }
 
 bool VXModelTextInputCallbacks::textViewShouldBeginEditing(VXModel* model, const Ref<UITextView>& textView) {

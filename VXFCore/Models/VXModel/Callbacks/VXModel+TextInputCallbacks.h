@@ -24,7 +24,9 @@ struct VXModelTextInputCallbacks {
   static bool textFieldShouldReturn(VXModel* model, const Ref<UITextField>& textField);
   /// First runs "textFieldDidChange:newText:", when the model has it, with
   /// the field's text as the edit would leave it (the range in UTF-16 code
-  /// units); then answers as a should-callback.
+  /// units); then answers as a should-callback, even when that function
+  /// failed: the field is given the answer
+  /// (UITextField::setAnswerOfFailedChange), then the failure goes on.
   static bool textFieldShouldChangeCharactersInRangeReplacementString(VXModel* model, const Ref<UITextField>& textField,
                                                                       const Ref<NSValue>& range,
                                                                       const std::string& replacement);
