@@ -69,7 +69,9 @@ const Case kCases[] = {
      {{"tap Fields", {{"Entry", "text", "abc"}}}, {"type Entry 1d2", {{"Entry", "text", "abcd"}}}},
      1},
     // The clear key takes the default answer: the field empties.
-    {"TextFieldShouldClear", {{"tap Fields", {{"Entry", "text", "abc"}}}, {"key Entry clear", {{"Entry", "text", ""}}}}, 1},
+    {"TextFieldShouldClear",
+     {{"tap Fields", {{"Entry", "text", "abc"}}}, {"key Entry clear", {{"Entry", "text", ""}}}},
+     1},
 };
 
 class UnwindThroughInputs : public ::testing::TestWithParam<Case> {};
