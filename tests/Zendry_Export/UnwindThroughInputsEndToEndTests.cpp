@@ -89,7 +89,7 @@ TEST_P(UnwindThroughInputs, TheQuestionIsAnsweredAndTheFailureIsNamedOnce) {
   // Each text dump printed in full, the picker's state in it.
   const auto textDumps = static_cast<size_t>(std::ranges::count(c.steps, std::string("dump"), &Step::command));
   EXPECT_EQ(occurrences(app.out, "\nViews:\n"), textDumps) << app.out;
-  if (textDumps > 0) EXPECT_EQ(occurrences(app.out, R"( state {"selectedRows":)"), textDumps) << app.out;
+  EXPECT_EQ(occurrences(app.out, R"( state {"selectedRows":)"), textDumps) << app.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Callbacks, UnwindThroughInputs, ::testing::ValuesIn(kCases),
