@@ -101,9 +101,13 @@ bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
 }
 
 bool UITextField::pressReturnAsUser() {
-  if (!UITextEditing::delegateAllows(delegate(), "textFieldShouldReturn:", self())) return false;
-  sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
-  return true;
+  // A failed answer takes the default, as a delegate without one does.
+  FirstFailure failure;
+  bool returns = true;
+  failure.run([&] { returns = UITextEditing::delegateAllows(delegate(), "textFieldShouldReturn:", self()); });
+  if (returns) failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidEndOnExit); });
+  failure.rethrow();
+  return returns;
 }
 
 bool UITextField::pressClearAsUser() {

@@ -36,6 +36,7 @@ class ICTRecorder : public NSObject {
   bool allowsChange = true;
   bool refusesDigits = false;  // should-change refuses a replacement with a digit
   bool allowsKeys = true;      // the answer to should-return and should-clear
+  bool failsKeys = false;      // should-return and should-clear raise instead
   void valueChanged() { calls.push_back("value changed"); }
   void editingChanged() { calls.push_back("editing changed"); }
 };
@@ -66,6 +67,7 @@ Ref<ICTRecorder> recorder() {
     for (const char* selector : {"textFieldShouldReturn:", "textFieldShouldClear:"})
       cls->addInstanceMethod(selector, [name = std::string(selector)](ICTRecorder* r, id) {
         r->calls.push_back(name);
+        if (r->failsKeys) throw NSException("NSInvalidArgumentException", name + " failed");
         return r->allowsKeys;
       });
     for (const char* selector : {"searchBarSearchButtonClicked:", "searchBarCancelButtonClicked:",
@@ -234,6 +236,17 @@ TEST(InputControls, ReturnClearAndTheSearchBarsButtonsAskAndTellTheDelegate) {
   EXPECT_FALSE(field->pressClearAsUser());
   EXPECT_EQ(field->text(), "Ada");
   EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "textFieldShouldClear:"}));
+  // A delegate whose answer fails: the key takes the default answer, yes,
+  // does its work, then the failure goes on.
+  r->calls.clear();
+  r->allowsKeys = false;
+  r->failsKeys = true;
+  EXPECT_THROW(field->pressReturnAsUser(), NSException);
+  EXPECT_THROW(field->pressClearAsUser(), NSException);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(r->calls, (std::vector<std::string>{"textFieldShouldReturn:", "value changed",
+                                                "textFieldShouldClear:", "editing changed"}));
+  r->failsKeys = false;
 
   Ref<UISearchBar> bar = view<UISearchBar>();
   bar->setDelegate(r);
