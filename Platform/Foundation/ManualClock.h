@@ -15,7 +15,7 @@ class ManualClock : public Clock {
   void stepTo(double time) override { now_.store(time); }
 
   /// Moves the time forward; a negative step is ignored. Timers that fall
-  /// due fire at the next RunLoop::runUntilIdle, each at its own due time.
+  /// due fire at the loop's next turn, each at its own due time.
   void advance(double seconds);
   /// Sets the date shown at the current now().
   void setDate(double secondsSinceReferenceDate) { startDate_.store(secondsSinceReferenceDate - now()); }

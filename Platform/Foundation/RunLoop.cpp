@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "Platform/Foundation/NSDate.h"
 #include "Platform/Foundation/SystemClock.h"
+
+namespace {
+
+/// The loop whose turn runs on this thread, if any: what it posts is the
+/// turn's own.
+thread_local const RunLoop* turning = nullptr;
+
+}  // namespace
 
 RunLoop::RunLoop() : clock_(std::make_shared<SystemClock>()) {}
 
@@ -35,7 +44,7 @@ void RunLoop::post(Task task) {
   if (!task) return;
   {
     std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(task));
+    ready_.push_back({std::move(task), turning == this});
     ++changes_;
   }
   wake_.notify_all();
@@ -50,7 +59,7 @@ void RunLoop::schedule(Key key, Task task) {
   if (!task) return;
   {
     std::lock_guard lock(mutex_);
-    scheduled_.insert_or_assign(key, std::move(task));
+    scheduled_.insert_or_assign(key, Entry{std::move(task), clock_->now(), schedules_++});
     ++changes_;
   }
   wake_.notify_all();
@@ -66,16 +75,68 @@ void RunLoop::unschedule(Key key) {
 RunLoop::Work RunLoop::takeNext(double limit) {
   std::lock_guard lock(mutex_);
   if (!ready_.empty()) {
-    Work work{std::move(ready_.front()), std::nullopt};
+    Work work{std::move(ready_.front().task), std::nullopt};
     ready_.pop_front();
     return work;
   }
   if (!scheduled_.empty() && scheduled_.begin()->first.due <= limit) {
     auto node = scheduled_.extract(scheduled_.begin());
-    return {std::move(node.mapped()), node.key().due};
+    return {std::move(node.mapped().task), node.key().due};
   }
   return {};
 }
+
+RunLoop::Work RunLoop::takeForTurn(Turn& turn) {
+  std::lock_guard lock(mutex_);
+  // The tasks ready once an entry ran (those it posted among them) run
+  // before the next entry.
+  if (std::exchange(turn.entryRan_, false)) turn.readyLeft_ = ready_.size();
+  if (turn.readyLeft_ > 0 && !ready_.empty()) {
+    --turn.readyLeft_;
+    Work work{std::move(ready_.front().task), std::nullopt};
+    ready_.pop_front();
+    return work;
+  }
+  for (auto entry = scheduled_.begin(); entry != scheduled_.end() && entry->first.due <= turn.end_; ++entry) {
+    if (entry->second.schedule >= turn.firstSchedule_ && !(entry->first.due > entry->second.madeAt)) continue;
+    auto node = scheduled_.extract(entry);
+    turn.entryRan_ = true;
+    return {std::move(node.mapped().task), node.key().due};
+  }
+  return {};
+}
+
+RunLoop::Turn::Turn(RunLoop& loop) : loop_(loop), end_(loop.now()) {
+  std::lock_guard lock(loop.mutex_);
+  firstSchedule_ = loop.schedules_;
+  readyLeft_ = loop.ready_.size();
+}
+
+void RunLoop::Turn::run() {
+  const auto clock = loop_.clock();
+  // A manual clock shows each due time in turn and ends where it was, even
+  // if a task throws.
+  struct Catchup {
+    Clock& clock;
+    const double end;
+    bool stepped = false;
+    const RunLoop* outer;
+    ~Catchup() {
+      if (stepped) clock.stepTo(end);
+      turning = outer;
+    }
+  } catchup{*clock, end_, false, turning};
+  turning = &loop_;
+  for (Work work = loop_.takeForTurn(*this); work.task; work = loop_.takeForTurn(*this)) {
+    if (work.due) {
+      clock->stepTo(*work.due);
+      catchup.stepped = true;
+    }
+    work.task();
+  }
+}
+
+void RunLoop::runTurn() { Turn(*this).run(); }
 
 void RunLoop::runUntilIdle() {
   const auto clock = this->clock();
@@ -103,6 +164,16 @@ bool RunLoop::hasReadyTasks() const {
   return !ready_.empty();
 }
 
+bool RunLoop::hasWorkDue() const {
+  std::lock_guard lock(mutex_);
+  return !ready_.empty() || (!scheduled_.empty() && scheduled_.begin()->first.due <= clock_->now());
+}
+
+bool RunLoop::hasTasksFromOutsideTurns() const {
+  std::lock_guard lock(mutex_);
+  return std::ranges::any_of(ready_, [](const Posted& posted) { return !posted.byTurn; });
+}
+
 void RunLoop::run() {
   {
     std::lock_guard lock(mutex_);
@@ -117,7 +188,8 @@ void RunLoop::run() {
     }
   } finish{*this};
   for (;;) {
-    runUntilIdle();
+    // A turn at a time, so that a stop is seen while work keeps posting work.
+    runTurn();
     std::unique_lock lock(mutex_);
     if (stopRequested_) return;
     if (!ready_.empty()) continue;
@@ -148,8 +220,8 @@ bool RunLoop::isRunning() const {
 }
 
 void RunLoop::reset() {
-  std::deque<Task> ready;
-  std::map<Key, Task> scheduled;
+  std::deque<Posted> ready;
+  std::map<Key, Entry> scheduled;
   {
     std::lock_guard lock(mutex_);
     ready.swap(ready_);

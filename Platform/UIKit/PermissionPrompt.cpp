@@ -1,9 +1,15 @@
 #include "Platform/UIKit/PermissionPrompt.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
-#include "Platform/Foundation/NSData.h"
+#include "Platform/Foundation/AtomicFileWriter.h"
+#include "Platform/Foundation/FileWriteReports.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
@@ -15,6 +21,33 @@ namespace {
 
 std::string answerFile(std::string_view service) {
   return (fs::path(NSFileManager::defaultManager()->dataRoot()) / "Library" / "Privacy" / service).string();
+}
+
+/// The answers the data folder could not take, by file: each holds for the
+/// rest of the run, as the person gave it.
+struct KeptAnswers {
+  std::mutex mutex;
+  std::map<std::string, std::string> byFile;
+};
+
+KeptAnswers& keptAnswers() {
+  static KeptAnswers kept;
+  return kept;
+}
+
+/// Puts the word in the answer's file; answers why it could not.
+std::optional<std::string> writeAnswer(const std::string& path, std::string_view word) {
+  auto files = NSFileManager::defaultManager();
+  Ref<NSError> error;
+  if (word.empty()) {
+    if (!files->fileExistsAtPath(path) || files->removeItemAtPath(path, &error)) return std::nullopt;
+    return error->localizedDescription();
+  }
+  if (!files->createDirectoryAtPath(fs::path(path).parent_path().string(), true, &error))
+    return error->localizedDescription();
+  AtomicFileWriter file(path);
+  if (file.open(0600) && file.write(std::string(word) + "\n") && file.commit()) return std::nullopt;
+  return "Writing \"" + path + "\" failed: " + std::strerror(file.error());
 }
 
 }  // namespace
@@ -39,7 +72,13 @@ void present(const Ref<UIViewController>& over, const std::string& title, const 
 }
 
 std::string storedAnswer(std::string_view service) {
-  std::ifstream file(answerFile(service));
+  const std::string path = answerFile(service);
+  {
+    auto& kept = keptAnswers();
+    std::lock_guard lock(kept.mutex);
+    if (auto found = kept.byFile.find(path); found != kept.byFile.end()) return found->second;
+  }
+  std::ifstream file(path);
   std::string word;
   file >> word;
   return word;
@@ -47,13 +86,17 @@ std::string storedAnswer(std::string_view service) {
 
 void storeAnswer(std::string_view service, std::string_view word) {
   const std::string path = answerFile(service);
-  auto files = NSFileManager::defaultManager();
-  if (word.empty()) {
-    files->removeItemAtPath(path);
-    return;
+  const std::optional<std::string> failure = writeAnswer(path, word);
+  {
+    auto& kept = keptAnswers();
+    std::lock_guard lock(kept.mutex);
+    if (failure) kept.byFile.insert_or_assign(path, std::string(word));
+    else kept.byFile.erase(path);
   }
-  files->createDirectoryAtPath(fs::path(path).parent_path().string(), true);
-  files->createFileAtPath(path, NSData::dataWithBytes(std::string(word) + "\n"));
+  if (failure)
+    FileWriteReports::failed("the answer to the " + std::string(service) + " permission (" +
+                             (word.empty() ? std::string("not determined") : std::string(word)) +
+                             ") could not be stored: " + *failure + "; it holds until the app ends");
 }
 
 }  // namespace PermissionPrompt

@@ -2,7 +2,9 @@
 // What the platform's services share to ask the user for a permission: the
 // screen to ask over, the permission alert, and the answers kept in the
 // data folder ("Library/Privacy/<service>", one word a file), so that a
-// later run with the same data folder is not asked again.
+// later run with the same data folder is not asked again. An answer the
+// folder cannot take holds for the rest of the run, and is told to
+// FileWriteReports with the reason.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,9 @@ void present(const Ref<UIViewController>& over, const std::string& title, const 
 
 /// The word stored for the service; empty when none is.
 std::string storedAnswer(std::string_view service);
-/// Stores the word for the service; an empty word removes it.
+/// Stores the word for the service; an empty word removes it. When the
+/// file cannot be written (or removed), the word is kept in memory for the
+/// data folder and told to FileWriteReports.
 void storeAnswer(std::string_view service, std::string_view word);
 
 }  // namespace PermissionPrompt

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -705,6 +706,52 @@ TEST_F(HeadlessHostTest, AnOutcomePostedBeforeTheHostWaitedForItsThreadRunsBefor
   ASSERT_LE(tapped + 3, record.calls.end());
   EXPECT_EQ(std::vector<std::string>(tapped, tapped + 3),
             (std::vector<std::string>{"Buy tapped", "outcome", "Twin tapped"}));
+}
+
+TEST_F(HeadlessHostTest, WorkThatPostsWorkRunsToItsEndBeforeTheNextCommandOrForABoundedNumberOfTurns) {
+  // A tap's work posts a step, and each step the next: a chain of fifty
+  // ends before the next command; one that seems endless goes on a bounded
+  // number of steps after each command.
+  static int chain = 0, steps = 0;  // chain: the steps to take
+  static std::function<void()> step = [] {
+    ++steps;
+    if (steps < chain) return DispatchQueue::main().async(step);
+    record.calls.push_back("chain ended");
+  };
+  static const bool added = [] {
+    HeadlessHostExtensions::addSettle([] {
+      if (chain == 0 || record.calls.empty() || record.calls.back() != "Buy tapped") return false;
+      DispatchQueue::main().async(step);
+      record.calls.push_back("chain started");
+      return false;
+    });
+    return true;
+  }();
+  (void)added;
+  chain = 50;
+  steps = 0;
+  HostRun result = run("tap Buy\ntap Twin\n");
+  ASSERT_EQ(result.code, 0) << result.err;
+  const auto tapped = std::ranges::find(record.calls, "Buy tapped");
+  ASSERT_LE(tapped + 4, record.calls.end());
+  EXPECT_EQ(std::vector<std::string>(tapped, tapped + 4),
+            (std::vector<std::string>{"Buy tapped", "chain started", "chain ended", "Twin tapped"}));
+  EXPECT_EQ(result.err, "");
+
+  record = {};
+  chain = 1'000'000;
+  steps = 0;
+  result = run("tap Buy\ntap Twin\ndump\n");
+  chain = 0;
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(std::ranges::find(record.calls, "Twin tapped"), record.calls.end());
+  EXPECT_EQ(std::ranges::count(record.calls, "chain ended"), 0);
+  EXPECT_GT(steps, 50);
+  // Said once.
+  const std::string told = "host: the app's work keeps posting work to the main queue";
+  EXPECT_NE(result.err.find(told), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(told, result.err.find(told) + 1), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("Greeting"), std::string::npos);
 }
 
 TEST_F(HeadlessHostTest, WithoutTheVirtualClockTheLoopRunsOnTheSystemClock) {

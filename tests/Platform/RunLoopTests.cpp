@@ -232,6 +232,97 @@ TEST_F(MainLoopTest, InlineWorkerCompletesAtNextTurnAndPassesFailures) {
   EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "disk gone"}));
 }
 
+// Turns. Each chain below stops by itself after a thousand steps, so that a
+// turn without its bound fails the test instead of holding it.
+
+TEST_F(MainLoopTest, ATurnLeavesWhatItsWorkPostsAndTimersOfNoTimeItMakesForTheNextTurn) {
+  int posts = 0, postLimit = 1000;
+  std::function<void()> post = [&] {
+    if (++posts < postLimit) DispatchQueue::main().async(post);
+  };
+  DispatchQueue::main().async(post);
+  RunLoop::main().runTurn();
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(RunLoop::main().hasReadyTasks());
+  // What the turn's work posted is not from outside a turn.
+  EXPECT_FALSE(RunLoop::main().hasTasksFromOutsideTurns());
+  RunLoop::main().runTurn();
+  EXPECT_EQ(posts, 2);
+  postLimit = 0;
+  RunLoop::main().runTurn();
+  EXPECT_FALSE(RunLoop::main().hasReadyTasks());
+
+  int ticks = 0;
+  NSTimer::Block tick = [&](const Ref<NSTimer>&) {
+    if (++ticks < 1000) NSTimer::scheduledTimerWithTimeInterval(0, false, tick);
+  };
+  NSTimer::scheduledTimerWithTimeInterval(0, false, tick);
+  RunLoop::main().runTurn();
+  EXPECT_EQ(ticks, 1);
+  RunLoop::main().runTurn();
+  EXPECT_EQ(ticks, 2);
+
+  std::thread([] { DispatchQueue::main().async([] {}); }).join();
+  EXPECT_TRUE(RunLoop::main().hasTasksFromOutsideTurns());
+}
+
+TEST_F(MainLoopTest, ATurnRunsEveryTimerDueInItsSpanWithTheWorkEachPostsBeforeTheNext) {
+  auto repeating = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](const Ref<NSTimer>&) {
+    log.push_back(at("tick", clock->now()));
+    DispatchQueue::main().async([this] {
+      log.push_back(at("posted", clock->now()));
+      // Posted by posted work: the next turn's.
+      DispatchQueue::main().async(note("posted by posted"));
+    });
+  });
+  NSTimer::scheduledTimerWithTimeInterval(1.5, false, [&](const Ref<NSTimer>&) {
+    log.push_back(at("once", clock->now()));
+    // Made in the turn for a later time within its span.
+    DispatchQueue::main().asyncAfter(1, note("after"));
+  });
+  clock->advance(3.2);
+  RunLoop::main().runTurn();
+  EXPECT_EQ(log, (std::vector<std::string>{at("tick", 1), at("posted", 1), at("once", 1.5), at("posted by posted", 1.5),
+                                           at("tick", 2), at("posted", 2), at("after", 2.5),
+                                           at("posted by posted", 2.5), at("tick", 3), at("posted", 3)}));
+  EXPECT_EQ(clock->now(), 3.2);
+  log.clear();
+  RunLoop::main().runTurn();
+  EXPECT_EQ(log, std::vector<std::string>{at("posted by posted", 3.2)});
+  repeating->invalidate();
+}
+
+TEST_F(MainLoopTest, ATurnGoesOnAfterAFailingTaskWithWhatItTookAtItsStart) {
+  auto& queue = DispatchQueue::main();
+  queue.async([&] {
+    log.push_back("a");
+    queue.async(note("posted"));
+    throw std::runtime_error("a failed");
+  });
+  queue.async([&] { log.push_back("b"); });
+  NSTimer::scheduledTimerWithTimeInterval(1, false, noteTimer("timer"));
+  clock->advance(1);
+  RunLoop::Turn turn(RunLoop::main());
+  EXPECT_THROW(turn.run(), std::runtime_error);
+  EXPECT_EQ(log, std::vector<std::string>{"a"});
+  // A task posted meanwhile waits, the timer due at the start runs; the
+  // tasks it finds ready then run after it.
+  queue.async(note("meanwhile"));
+  turn.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", at("timer", 1), at("posted", 1), at("meanwhile", 1)}));
+}
+
+TEST_F(MainLoopTest, TheLiveLoopStopsWhileWorkKeepsPostingWork) {
+  int posts = 0;
+  std::function<void()> post = [&] {
+    if (++posts == 10) RunLoop::main().stop();
+    if (posts < 1000) DispatchQueue::main().async(post);
+  };
+  DispatchQueue::main().async(post);
+  RunLoop::main().run();
+  EXPECT_EQ(posts, 10);
+}
+
 // Notifications.
 
 class NotificationTest : public ::testing::Test {

@@ -86,8 +86,9 @@ AppRun AppRun::run(const fs::path& folder, const std::optional<fs::path>& bundle
   }
   std::ofstream(scriptPath) << wholeScript;
 
-  std::vector<std::string> arguments = {options.program.value_or(ZENDRY_EXPORT_PATH).string(), "--virtual-clock",
-                                        "--data-dir", options.dataDirectory.value_or(folder / "data").string()};
+  std::vector<std::string> arguments = {options.program.value_or(ZENDRY_EXPORT_PATH).string(), "--data-dir",
+                                        options.dataDirectory.value_or(folder / "data").string()};
+  if (options.virtualClock) arguments.insert(arguments.begin() + 1, "--virtual-clock");
   if (!options.scriptOnStandardInput && !inParts) arguments.insert(arguments.end(), {"--script", scriptPath.string()});
   if (bundle) arguments.insert(arguments.end(), {"--bundle", bundle->string()});
   // The network is reachable, whatever this machine's state, unless the

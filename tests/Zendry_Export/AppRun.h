@@ -53,6 +53,8 @@ struct AppRunOptions {
   /// Called with the app's process id once it is started, for a test that
   /// signals the app itself. The run still waits for it and reports its end.
   std::function<void(pid_t app)> started = {};
+  /// The run uses the virtual clock (--virtual-clock); false: the system's.
+  bool virtualClock = true;
 };
 
 struct AppRun {
@@ -67,7 +69,7 @@ struct AppRun {
 
   /// Runs the app on the script. `bundle`: the folder holding
   /// "VXApplication.bundle" (none: the app's own folder). The run uses the
-  /// virtual clock; `folder` is made afresh for it.
+  /// virtual clock unless told otherwise; `folder` is made afresh for it.
   static AppRun run(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& bundle,
                     const std::string& script, const AppRunOptions& options = {});
   /// The folder of a fixture app under tests/fixtures/apps.

@@ -563,12 +563,16 @@ Ref<UIWindow> HeadlessHost::window() const {
 
 void HeadlessHost::drain() {
   const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::mainQueue, {});
-  for (;;) {
-    try {
-      RunLoop::main().runUntilIdle();
-    } catch (const NSException& exception) {
-      logException(exception);
-      continue;
+  auto& loop = RunLoop::main();
+  for (int ownTurns = 0;;) {
+    // A turn runs what was posted and due when it began; what its work
+    // posts waits for the next turn.
+    RunLoop::Turn turn(loop);
+    for (bool turned = false; !turned;) {
+      try {
+        turn.run();
+        turned = true;
+      } catch (const NSException& exception) { logException(exception); }
     }
     // Work handed to the workers posts its outcome to the main queue.
     // So is the work of the libraries' own threads (HeadlessHostExtensions).
@@ -594,7 +598,20 @@ void HeadlessHost::drain() {
     // Work that ended before the wait began (a worker's, a library
     // thread's) has posted its outcome already: the wait found the workers
     // idle, and the outcome waits on the main queue.
-    if (!HeadlessHostExtensions::settle() && !worked && !RunLoop::main().hasReadyTasks()) return;
+    if (HeadlessHostExtensions::settle() || worked || loop.hasTasksFromOutsideTurns()) continue;
+    // Only what the turns' own work posted (or a timer of no time it made)
+    // is left: it runs turn after turn until the queue is idle, but an app
+    // whose work keeps posting work would never let the drain end. After
+    // OwnTurnsPerDrain such turns, the rest goes on after the next command.
+    if (!loop.hasWorkDue()) return;
+    if (++ownTurns >= OwnTurnsPerDrain) {
+      if (!endlessWorkTold_)
+        err_ << "host: the app's work keeps posting work to the main queue; each command lets it run "
+             << OwnTurnsPerDrain << " turns\n"
+             << std::flush;
+      endlessWorkTold_ = true;
+      return;
+    }
   }
 }
 

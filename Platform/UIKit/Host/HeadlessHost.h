@@ -18,8 +18,8 @@
 // and one that the app stopped where its run began (UncaughtExceptions)
 // are named alike, "CONTEXT: uncaught exception NAME: REASON".
 //
-// After the launch and after every command the main queue runs until it is
-// idle, so transitions and work posted by the command are done before the
+// After the launch and after every command the host drains the main queue
+// (drain), so transitions and work posted by the command are done before the
 // next command reads the screen.
 #include <iosfwd>
 #include <memory>
@@ -88,10 +88,18 @@ class HeadlessHost {
   Ref<UIWindow> window() const;
 
  private:
-  /// Runs the main queue (and the timers due) until idle, and the work of
-  /// the worker threads to its end or for WorkerWaitSeconds, logging
-  /// platform exceptions. A broken invariant passes through.
+  /// Turns the main queue (RunLoop::Turn: the tasks posted and the timers
+  /// due when the turn began), then waits for the work of the worker
+  /// threads to its end or for WorkerWaitSeconds, and turns again while
+  /// other threads' outcomes come in, or until the queue is idle, for
+  /// OwnTurnsPerDrain turns at most when only the turns' own work keeps
+  /// it busy. Logs platform exceptions; a broken invariant passes through.
   void drain();
+  /// The turns a drain runs for work that the turns' own work keeps
+  /// posting (none from other threads): an app whose work always posts
+  /// more goes on that far after each command, and the host takes the next.
+  static constexpr int OwnTurnsPerDrain = 100;
+  bool endlessWorkTold_ = false;
   /// How long a command waits for the workers, in real time; after a wait
   /// ran out, while they stay busy, the shorter one.
   static constexpr double WorkerWaitSeconds = 5;

@@ -1,0 +1,96 @@
+// Apps whose work keeps posting work, through the fixture app "endless":
+// "Counting" counts the contacts, and the count's success block shows it
+// and counts again; "Ticking" calls itself through a timer of no time;
+// each step of either adds one to the "Steps" label; "Marking" marks its
+// label, and marks it again a second later. The host takes each command in turn all the same: the loops go on
+// a bounded number of steps after each command, and `quit` ends the run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "tests/TestFolder.h"
+#include "tests/Zendry_Export/AppRun.h"
+
+namespace EndlessWorkEndToEndTests {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SampleAddressBook = fs::path(VX_SOURCE_DIR) / "Zendry_Export" / "VXApplication.bundle" / "contacts.vcf";
+
+/// The cards of the sample address book.
+size_t sampleContacts() {
+  std::ifstream file(SampleAddressBook);
+  std::stringstream text;
+  text << file.rdbuf();
+  return occurrences(text.str(), "BEGIN:VCARD");
+}
+
+/// Waits for the app a few seconds of real time at most: AppRun kills an
+/// app still running after four such waits, so a host that hangs ends the
+/// test with SIGKILL instead of holding it.
+void bounded(const std::function<bool()>& until) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!until() && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
+}
+
+long steps(const NSDictionary& dump) {
+  const std::string text = Dump::textOf(dump, "Steps");
+  return text.find_first_not_of("0123456789") == std::string::npos && !text.empty() ? std::stol(text) : -1;
+}
+
+struct Case {
+  const char* loop;  // the button that starts it
+  bool virtualClock;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.loop << (c.virtualClock ? " on the virtual clock" : " on the system clock");
+}
+
+class EndlessWork : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
+  const Case& c = GetParam();
+  const bool counting = std::string(c.loop) == "Counting";
+  ScopedTestFolder folder("zendry-endless");
+  // The count asks for the contacts first.
+  AppRun app = AppRun::run(folder.path, AppRun::fixture("endless"),
+                           "tap " + std::string(c.loop) + "\n" + (counting ? "alert OK\n" : "") +
+                               "dump --json\ntap Marking\ndump --json\nwait 1\ndump --json\nquit\n",
+                           {.dataDirectory = folder.path / "data",
+                            .arguments = {"--contacts", SampleAddressBook.string()},
+                            .pump = bounded,
+                            .virtualClock = c.virtualClock});
+  ASSERT_EQ(app.signal, 0) << "the host hung after the loop began; it printed:\n" << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  // Said once: the work goes on after each command.
+  EXPECT_EQ(occurrences(app.err, "host: the app's work keeps posting work to the main queue; each command lets it run"),
+            1u)
+      << app.err;
+  EXPECT_EQ(occurrences(app.err, "\n"), 1u) << app.err;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << app.out;
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Count"), counting ? std::to_string(sampleContacts()) : "-");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Mark"), "-");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Mark"), "Marked");
+  // A timer due within the wait fires there.
+  EXPECT_EQ(Dump::textOf(*dumps[2], "Mark"), "Marked later");
+  // The loop goes on at each command.
+  EXPECT_GE(steps(*dumps[0]), 1);
+  EXPECT_GT(steps(*dumps[1]), steps(*dumps[0]));
+  EXPECT_GT(steps(*dumps[2]), steps(*dumps[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, EndlessWork,
+                         ::testing::Values(Case{"Counting", true}, Case{"Counting", false}, Case{"Ticking", true},
+                                           Case{"Ticking", false}));
+
+}  // namespace
+
+}  // namespace EndlessWorkEndToEndTests
