@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "Platform/Runtime/FailureInjection.h"
+
 NSTimer::NSTimer(double interval, bool repeats, Block block)
     : interval_(interval >= kMinimumInterval ? interval : kMinimumInterval),
       repeats_(repeats),
       dueAtOnce_(!repeats && !(interval > 0)),
-      block_(block ? std::make_shared<const Block>(std::move(block)) : nullptr),
+      // Each fire runs within the place that made the timer.
+      block_(block ? std::make_shared<const Block>(FailureInjection::carried(std::move(block))) : nullptr),
       valid_(block_ != nullptr) {}
 
 Ref<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats, Block block) {

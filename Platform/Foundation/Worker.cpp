@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/FailureInjection.h"
 
 Worker::Worker(unsigned threads) : threadLimit_(std::max(threads, 1u)) {}
 
@@ -23,7 +24,8 @@ Worker& Worker::shared() {
 }
 
 void Worker::run(Work work, Completion completion) {
-  Job job{std::move(work), std::move(completion)};
+  // The completion runs within the place that handed the work out.
+  Job job{std::move(work), FailureInjection::carried(std::move(completion))};
   if (runsInline()) return perform(job);
   {
     std::lock_guard lock(mutex_);

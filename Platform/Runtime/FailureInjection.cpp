@@ -70,18 +70,71 @@ std::string describe(const Place& place) {
     case Place::Kind::mainQueue: return "the main queue";
     case Place::Kind::launch: return "the launch";
     case Place::Kind::termination: return "the app's termination";
+    case Place::Kind::native: return place.name;
+    case Place::Kind::appCall: return "the app's call";
+    case Place::Kind::posted: return "the main queue, posted by " + place.name;
   }
   return "?";
 }
 
-/// The innermost place but the `skipped` innermost ones (a part's own),
-/// and around it the parts of the app's code and the host's commands,
-/// queue or launch.
-std::string starter(size_t skipped = 0) {
-  if (places.size() <= skipped) return "no native place (a thread of its own)";
-  std::string text = describe(places[places.size() - 1 - skipped]);
-  for (auto at = places.rbegin() + static_cast<long>(skipped) + 1; at != places.rend(); ++at) {
-    if (at->kind != Place::Kind::message) text += ", within " + describe(*at);
+/// Who started a part whose own places are the `skipped` innermost ones:
+/// the named place, the messages and blocks between it and the part, and
+/// where the named place is.
+struct Teller {
+  std::string named;                 // empty: none
+  std::vector<std::string> through;  // messages and blocks, innermost first
+  long at = -1;                      // the place that tells, or stopped the search
+};
+
+/// The innermost native place, unless the app's own call of a method, a
+/// host's place or the queue comes first; or the app's code that called
+/// the part with no message between.
+Teller tellerOf(size_t skipped) {
+  Teller teller;
+  for (long i = static_cast<long>(places.size()) - 1 - static_cast<long>(skipped); i >= 0; --i) {
+    const Place& place = places[static_cast<size_t>(i)];
+    teller.at = i;
+    switch (place.kind) {
+      case Place::Kind::message:
+      case Place::Kind::block: teller.through.push_back(describe(place)); continue;
+      case Place::Kind::native: teller.named = place.name; return teller;
+      case Place::Kind::appCode: {
+        const bool sent = std::ranges::any_of(teller.through, [](const std::string& step) {
+          return !step.starts_with("a block passed to ");
+        });
+        if (!sent) teller.named = describe(place);
+        return teller;
+      }
+      default: return teller;
+    }
+  }
+  teller.at = -1;
+  return teller;
+}
+
+/// "NAMED (THROUGH < ...)", or "an unnamed place (THROUGH < ...)".
+std::string tellerText(const Teller& teller) {
+  std::string text = teller.named.empty() ? "an unnamed place" : teller.named;
+  for (size_t i = 0; i < teller.through.size(); ++i) text += (i == 0 ? " (" : " < ") + teller.through[i];
+  if (!teller.through.empty()) text += ")";
+  return text;
+}
+
+/// The named place of a part, followed by what is around it ("within
+/// ..."): the native places, the parts of the app's code, the blocks and
+/// the host's own places.
+std::string namedStarter(size_t skipped = 0) {
+  const Teller teller = tellerOf(skipped);
+  std::string text = tellerText(teller);
+  long from = teller.named.empty() ? teller.at : teller.at - 1;
+  bool afterPosted = false;
+  for (long i = from; i >= 0; --i) {
+    const Place& place = places[static_cast<size_t>(i)];
+    if (place.kind == Place::Kind::message || place.kind == Place::Kind::appCall) continue;
+    // The queue that ran a posted task is said by the task already.
+    if (afterPosted && place.kind == Place::Kind::mainQueue) continue;
+    afterPosted = place.kind == Place::Kind::posted;
+    text += ", within " + describe(place);
   }
   return text;
 }
@@ -96,7 +149,7 @@ std::string starter(size_t skipped = 0) {
     failedPart = part;
   } catch (...) {}
   std::fprintf(stderr, "failure injection: part %lu fails %s; started by %s; %s\n", part, when,
-               starter(skipped).c_str(), around.c_str());
+               namedStarter(skipped).c_str(), around.c_str());
   std::fflush(stderr);
   throw NSException(kExceptionName, "the injected failure of part " + std::to_string(part));
 }
@@ -127,6 +180,15 @@ bool detail::pushMessage(const NSObject* receiver, std::string_view selector,
 
 void detail::pop() noexcept { places.pop_back(); }
 
+std::string detail::namedPlaceHere() {
+  const Teller teller = tellerOf(0);
+  // Nothing named, and nothing between: the host's place, or the queue's.
+  if (teller.named.empty() && teller.through.empty() && teller.at >= 0 &&
+      places[static_cast<size_t>(teller.at)].kind != Place::Kind::appCall)
+    return describe(places[static_cast<size_t>(teller.at)]);
+  return tellerText(teller);
+}
+
 void configure(Mode mode, unsigned long target) {
   detail::mode = mode;
   detail::target = target;
@@ -152,7 +214,7 @@ unsigned long partStarts(std::string_view name) {
   if (!isOn()) return 0;
   const unsigned long part = ++partsStarted;
   if (detail::mode == Mode::count)
-    std::fprintf(stderr, "failure injection: part %lu started by %s\n", part, starter().c_str());
+    std::fprintf(stderr, "failure injection: part %lu started by %s\n", part, namedStarter().c_str());
   if (detail::mode == Mode::before && part == detail::target) inject(part, "before its first statement", 0);
   detail::push(Place::Kind::appCode, name, nullptr);
   try {

@@ -21,9 +21,12 @@
 // The places are marked where messages are sent and where the host runs a
 // command or the main queue; nothing is marked, and nothing counted, while
 // the switch is off (one load of a flag a message).
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class NSObject;
 class Slot;
@@ -35,7 +38,7 @@ enum class Mode { off, count, before, after };
 /// Where the app's code was called from. Places nest on a thread; the
 /// innermost one started the part.
 struct Place {
-  enum class Kind { message, block, appCode, hostCommand, mainQueue, launch, termination };
+  enum class Kind { message, block, appCode, hostCommand, mainQueue, launch, termination, native, appCall, posted };
   Kind kind;
   std::string name;                    // the selector, the function, the command, where a block was passed
   const NSObject* receiver = nullptr;  // a message's receiver
@@ -48,6 +51,9 @@ bool push(Place::Kind kind, std::string_view name, const NSObject* receiver) noe
 bool pushMessage(const NSObject* receiver, std::string_view selector, std::span<const Slot> arguments) noexcept;
 void pop() noexcept;
 void statementStarts();
+/// What a part starting here would be told by, without what is around it
+/// ("a table's dequeue: ...", "the app's code (...)", "an unnamed place (...)").
+std::string namedPlaceHere();
 }  // namespace detail
 
 /// Reads VX_FAIL_PART; an unreadable value says so on standard error and
@@ -75,6 +81,65 @@ class PlaceScope {
  private:
   bool pushed_;
 };
+
+/// A native frame that calls the app's code (a user function, a block the
+/// app made) names itself at the call, while the call lasts:
+///
+///   const FailureInjection::NativePlace place("a table's dequeue: the template's prepareForReuse");
+///
+/// first the native frame, then what of the app's code it calls. A part is
+/// told by the innermost native place around it, unless the app's own call
+/// of a method lies between them (AppCall): the method's code names its own
+/// calls. The name is a string literal, used at one call only, holding
+/// neither " (" nor ", within": scripts/list-injection-places.py lists them
+/// all from the sources. Nothing is marked while the switch is off.
+class NativePlace {
+ public:
+  template <std::size_t N>
+  explicit NativePlace(const char (&name)[N]) noexcept
+      : pushed_(isOn() && detail::push(Place::Kind::native, std::string_view(name, N - 1), nullptr)) {}
+  ~NativePlace() {
+    if (pushed_) detail::pop();
+  }
+  NativePlace(const NativePlace&) = delete;
+  NativePlace& operator=(const NativePlace&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+/// The app's code sends a message (a statement, an event action): a part
+/// that the method's native code starts is told by a native place inside
+/// the method, never by one around the app's code.
+class AppCall {
+ public:
+  AppCall() noexcept : pushed_(isOn() && detail::push(Place::Kind::appCall, {}, nullptr)) {}
+  ~AppCall() {
+    if (pushed_) detail::pop();
+  }
+  AppCall(const AppCall&) = delete;
+  AppCall& operator=(const AppCall&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+/// Work to run later on the main queue (a task, a completion, a timer's
+/// fire), made to carry where it was posted: while the switch is on, it
+/// runs within "the main queue, posted by PLACE", the named place around
+/// the call of `carried` (detail::namedPlaceHere). While it is off, the
+/// work is answered as it is.
+template <class... A> std::function<void(A...)> carried(std::function<void(A...)> work) {
+  if (!isOn() || !work) return work;
+  std::string postedBy;
+  try {
+    postedBy = detail::namedPlaceHere();
+  } catch (...) { return work; }
+  return [postedBy = std::move(postedBy), work = std::move(work)](A... arguments) {
+    const PlaceScope place(Place::Kind::posted, postedBy);
+    work(std::forward<A>(arguments)...);
+  };
+}
 
 /// A part starts: answers its number (0 while the switch is off) and, with
 /// `before:N` at part N, raises the injected failure. `name` describes the

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,10 +156,19 @@ std::vector<std::string> appErrLines(const std::string& text) {
   return found;
 }
 
-/// "started by PLACE, within ..." → PLACE.
+/// "started by PLACE (THROUGH < ...), within ..." → PLACE: the named place
+/// (a native frame's, "the app's code" or "an unnamed place").
 std::string innermostPlace(const std::string& starter) {
-  const size_t within = starter.find(", within ");
-  return within == std::string::npos ? starter : starter.substr(0, within);
+  return starter.substr(0, std::min(starter.find(" ("), starter.find(", within ")));
+}
+
+/// "PLACE (THROUGH < ...), within ..." → the messages and blocks between the
+/// named place and the part, innermost first ("-[Class sel:] < ..."), or empty.
+std::string throughOf(const std::string& starter) {
+  const size_t open = starter.find(" (");
+  if (open == std::string::npos || open > starter.find(", within ")) return "";
+  const size_t close = starter.find("), within ", open);
+  return starter.substr(open + 2, (close == std::string::npos ? starter.size() - 1 : close) - open - 2);
 }
 
 /// The selector of a native place ("-[Class sel:]", "a block passed to
@@ -437,7 +447,7 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   }
   // e. After a part with no run around it finished its statements, the
   // user sees what the clean run showed.
-  const std::string selector = selectorOf(innermostPlace(starter));
+  const std::string selector = selectorOf(throughOf(starter));
   // A dump reads answers too (a pin's title), with no message around them.
   const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
                        innermostPlace(starter).starts_with("the host command 'dump");
@@ -545,6 +555,108 @@ INSTANTIATE_TEST_SUITE_P(Apps, FailureInjection, ::testing::ValuesIn(journeyName
   std::ranges::replace(name, '-', '_');
   return name;
 });
+
+/// Every named place of the code (scripts/list-injection-places.py --names).
+std::set<std::string> listedPlaces(std::string& faults) {
+  const std::string command =
+      "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "scripts" / "list-injection-places.py").string() +
+      " --names 2>&1";
+  std::set<std::string> names;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    faults = "cannot run " + command;
+    return names;
+  }
+  std::string output;
+  char buffer[4096];
+  for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
+  const int status = ::pclose(pipe);
+  if (status != 0) faults = "the listing of places fails:\n" + output;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) names.insert(line);
+  return names;
+}
+
+/// The places of docs/failure-injection.md's table "Places no journey
+/// reaches": its rows' first cells, "`NAME`".
+std::set<std::string> excusedPlaces() {
+  std::ifstream doc(fs::path(VX_SOURCE_DIR) / "docs" / "failure-injection.md");
+  std::set<std::string> names;
+  bool inSection = false;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.starts_with("## ")) inSection = line == "## Places no journey reaches";
+    if (!inSection || !line.starts_with("| `")) continue;
+    const size_t end = line.find("` |", 3);
+    if (end != std::string::npos) names.insert(line.substr(3, end - 3));
+  }
+  return names;
+}
+
+// Every part of every journey starts at a named place, and every named
+// place of the code is reached by a journey, but those the documentation
+// lists, with why, as reached by none; a place listed there that a journey
+// reaches after all is listed no more.
+TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached) {
+  std::string listingFaults;
+  const std::set<std::string> listed = listedPlaces(listingFaults);
+  ASSERT_TRUE(listingFaults.empty()) << listingFaults;
+  ASSERT_FALSE(listed.empty()) << "the listing names no place";
+  const std::set<std::string> excused = excusedPlaces();
+
+  ScopedTestFolder folder("zendry-injection-places");
+  const std::vector<std::string> names = journeyNames();
+  std::vector<std::vector<std::string>> starters(names.size());
+  std::vector<std::string> broken(names.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next++) < names.size();) {
+      const fs::path runFolder = folder.path / names[i];
+      const InjectedRun run = runJourney(readJourney(names[i], runFolder / "data"), runFolder, "count");
+      if (run.app.signal != 0) broken[i] = names[i] + " ended by signal " + std::to_string(run.app.signal);
+      for (const std::string& line : linesAfter(run.app.err, "failure injection: part "))
+        starters[i].push_back(line);
+    }
+  };
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < std::max(1u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  endLeftovers();
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  for (const std::string& failure : broken) EXPECT_TRUE(failure.empty()) << failure;
+
+  std::map<std::string, std::set<std::string>> reached;  // place → journeys
+  std::string unnamed;
+  size_t parts = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (const std::string& line : starters[i]) {
+      ++parts;
+      const std::string starter = line.substr(line.find("started by ") + 11);
+      const std::string place = innermostPlace(starter);
+      if (place == "an unnamed place") unnamed += "\n  " + names[i] + " part " + line;
+      else reached[place].insert(names[i]);
+    }
+  }
+  std::string unreached, stale;
+  for (const std::string& place : listed)
+    if (!reached.contains(place) && !excused.contains(place)) unreached += "\n  " + place;
+  for (const std::string& place : excused) {
+    if (reached.contains(place)) stale += "\n  " + place + " (reached by " + *reached[place].begin() + ")";
+    else if (!listed.contains(place)) stale += "\n  " + place + " (no longer named in the code)";
+  }
+  size_t reachedListed = 0;
+  for (const std::string& place : listed) reachedListed += reached.contains(place) ? 1 : 0;
+  std::cout << "[ injection ] " << listed.size() << " places named, " << reachedListed << " reached by "
+            << names.size() << " journeys (" << parts << " parts), " << excused.size() << " listed as reached by none\n";
+  EXPECT_TRUE(unnamed.empty()) << "parts started at an unnamed place (name the native frame that calls the app's "
+                                  "code with a FailureInjection::NativePlace):"
+                               << unnamed;
+  EXPECT_TRUE(unreached.empty()) << "named places no journey reaches (add a journey, or list the place with why in "
+                                    "docs/failure-injection.md, \"Places no journey reaches\"):"
+                                 << unreached;
+  EXPECT_TRUE(stale.empty()) << "docs/failure-injection.md lists as reached by no journey:" << stale;
+}
 
 }  // namespace
 

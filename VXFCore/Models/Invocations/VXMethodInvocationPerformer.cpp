@@ -191,6 +191,7 @@ void VXMethodInvocationPerformer::invoke() {
       if (!invocation.initWithTarget(target, selector, method_->lookupCache()))
         failUnrecognizedSelector(target, selector);
       setArgumentsForInvokeInInvocation(invocation);
+      const FailureInjection::AppCall call;
       invocation.invoke();
       setReturnedObjectFromInvocation(invocation);
     }
@@ -229,6 +230,7 @@ void VXMethodInvocationPerformer::invokeDirectly(const id& target, const MethodE
     if (argumentSlot(slotTypes, *descriptors[i], arguments[i], index, slots[i]))
       NSInvocation::checkArgumentType(slots[i], slotTypes[i], static_cast<size_t>(index));
   }
+  const FailureInjection::AppCall call;
   const FailureInjection::PlaceScope place(target.get(), entry.selector, slots.all());
   setReturnedObjectFromResult(entry.imp(target.get(), slots.all()));
 }
