@@ -18,6 +18,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/KeyboardAvoidanceManager.h"
@@ -152,6 +153,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const Ref<UIApplicati
 
   VXApplication::current()->loadApp(window_);
   window_->setOverrideUserInterfaceStyle(UIUserInterfaceStyleLight);
+  const FailureInjection::NativePlace place("the launch's window shown: the first screen's appearance");
   window_->makeKeyAndVisible();
   return true;
 }

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSUUID.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 namespace {
@@ -84,9 +85,11 @@ void ASAuthorizationController::answer(bool signIn) {
     auto info = NSDictionary::dictionaryWithObjectsForKeys(
         {NSString::stringWithUTF8String("The user canceled the authorization attempt.")},
         {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
-    if (listener && listener->respondsToSelector("authorizationController:didCompleteWithError:"))
+    if (listener && listener->respondsToSelector("authorizationController:didCompleteWithError:")) {
+      const FailureInjection::NativePlace place("a sign-in sheet cancelled by the user: the delegate's did-complete-with-error");
       objc::send<void>(listener, "authorizationController:didCompleteWithError:", me,
                        NSError::errorWithDomain(ErrorDomain, ErrorCanceled, info));
+    }
     return;
   }
   const LocalAccount& account = localAccount();
@@ -103,9 +106,11 @@ void ASAuthorizationController::answer(bool signIn) {
     credential->fullName->givenName = account.givenName;
     credential->fullName->familyName = account.familyName;
   }
-  if (listener && listener->respondsToSelector("authorizationController:didCompleteWithAuthorization:"))
+  if (listener && listener->respondsToSelector("authorizationController:didCompleteWithAuthorization:")) {
+    const FailureInjection::NativePlace place("a sign-in sheet signed in by the user: the delegate's did-complete-with-authorization");
     objc::send<void>(listener, "authorizationController:didCompleteWithAuthorization:", me,
                      std::make_shared<ASAuthorization>(credential));
+  }
 }
 
 std::vector<Ref<ASAuthorizationController>> ASAuthorizationController::presentedSheets() { return sheets(); }

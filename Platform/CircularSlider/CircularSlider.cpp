@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIColor.h"
 
 void CircularSlider::initWithFrame(const CGRect& frame) {
@@ -31,6 +32,7 @@ CGAffineTransform CircularSlider::getRotationalTransform() const {
 
 void CircularSlider::dragToValueAsUser(float value) {
   currentValue_ = std::clamp(value, std::min(minimumValue_, maximumValue_), std::max(minimumValue_, maximumValue_));
+  const FailureInjection::NativePlace place("a circular slider dragged by the user: its value-changed actions");
   sendActionsForControlEvents(UIControlEventValueChanged);
 }
 

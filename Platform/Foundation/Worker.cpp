@@ -24,8 +24,9 @@ Worker& Worker::shared() {
 }
 
 void Worker::run(Work work, Completion completion) {
-  // The completion runs within the place that handed the work out.
-  Job job{std::move(work), FailureInjection::carried(std::move(completion))};
+  // The work, and the completion after it, run within the place that handed
+  // the work out.
+  Job job{FailureInjection::carried(std::move(work)), FailureInjection::carried(std::move(completion))};
   if (runsInline()) return perform(job);
   {
     std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
@@ -30,11 +31,20 @@ void MKMapView::setRegionAnimated(const MKCoordinateRegion& region, bool animate
   // The region changes and each event is told whatever the delegate's code
   // does; then the first failure goes on.
   FirstFailure failure;
-  failure.run([&] { tellDelegate("mapView:regionWillChangeAnimated:", animated); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's region set: the delegate's region-will-change");
+    tellDelegate("mapView:regionWillChangeAnimated:", animated);
+  });
   region_ = region;
   lastRegionChangeAnimated_ = animated;
-  failure.run([&] { tellDelegate("mapViewDidChangeVisibleRegion:"); });
-  failure.run([&] { tellDelegate("mapView:regionDidChangeAnimated:", animated); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's region set: the delegate's visible-region-changed");
+    tellDelegate("mapViewDidChangeVisibleRegion:");
+  });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's region set: the delegate's region-did-change");
+    tellDelegate("mapView:regionDidChangeAnimated:", animated);
+  });
   failure.rethrow();
 }
 
@@ -42,16 +52,29 @@ void MKMapView::layoutSubviews() {
   if (loaded_ || !window()) return;
   loaded_ = true;
   FirstFailure failure;
-  failure.run([&] { tellDelegate("mapViewWillStartLoadingMap:"); });
-  failure.run([&] { tellDelegate("mapViewDidFinishLoadingMap:"); });
-  failure.run([&] { tellDelegate("mapViewWillStartRenderingMap:"); });
-  failure.run([&] { tellDelegate("mapViewDidFinishRenderingMap:fullyRendered:", true); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's first layout: the delegate's will-start-loading");
+    tellDelegate("mapViewWillStartLoadingMap:");
+  });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's first layout: the delegate's did-finish-loading");
+    tellDelegate("mapViewDidFinishLoadingMap:");
+  });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's first layout: the delegate's will-start-rendering");
+    tellDelegate("mapViewWillStartRenderingMap:");
+  });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's first layout: the delegate's did-finish-rendering");
+    tellDelegate("mapViewDidFinishRenderingMap:fullyRendered:", true);
+  });
   failure.rethrow();
 }
 
 void MKMapView::setShowsUserLocation(bool on) {
   if (on == showsUserLocation_) return;
   showsUserLocation_ = on;
+  const FailureInjection::NativePlace place("a map's user location shown or hidden: the delegate's will-start or did-stop locating");
   tellDelegate(on ? "mapViewWillStartLocatingUser:" : "mapViewDidStopLocatingUser:");
 }
 
@@ -72,8 +95,10 @@ void MKMapView::addAnnotation(id annotation) {
   Ref<MKAnnotationView> view;
   answerView_ = nullptr;
   FirstFailure failure;
-  failure.run(
-      [&] { view = objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a map's annotation added: the delegate's annotation view");
+    view = objc::send<Ref<MKAnnotationView>>(observer, "mapView:viewForAnnotation:", selfRef(), annotation);
+  });
   if (failure.failed()) view = answerView_;
   answerView_ = nullptr;
   annotationViews_[index] = view;

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIApplication.h"
 
@@ -145,8 +146,10 @@ void MFMailComposeViewController::cancel() { finish(MFMailComposeResultCancelled
 void MFMailComposeViewController::finish(MFMailComposeResult result, const Ref<NSError>& error) {
   auto delegate = mailComposeDelegate();
   const char* selector = "mailComposeController:didFinishWithResult:error:";
-  if (delegate && delegate->respondsToSelector(selector))
+  if (delegate && delegate->respondsToSelector(selector)) {
+    const FailureInjection::NativePlace place("a mail composer closed by the user: the delegate's did-finish");
     objc::send<void>(delegate, selector, self(), static_cast<NSInteger>(result), error);
+  }
 }
 
 void MFMailComposeViewController::declareRuntimeFace(objc::ClassDeclaration<MFMailComposeViewController>& d) {

@@ -9,6 +9,7 @@
 #include "Platform/Network/LoadedLibrary.h"
 #include "Platform/QRCodeReader/QRCodeDecoding.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 void QRCodeReaderResult::declareRuntimeFace(objc::ClassDeclaration<QRCodeReaderResult>& d) {
@@ -69,16 +70,20 @@ std::optional<std::string> QRCodeReaderViewController::scanFrame(const UIImage& 
   auto text = decodeQRCode(frame);
   if (!text) return std::nullopt;
   const char* selector = "reader:didScanResult:";
-  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector)) {
+    const FailureInjection::NativePlace place("a QR code scanned: the delegate's did-scan");
     objc::send<void>(delegate, selector, self(),
                      std::make_shared<QRCodeReaderResult>(*text, QRCodeReader::MetadataObjectTypeQRCode));
+  }
   return text;
 }
 
 void QRCodeReaderViewController::cancel() {
   const char* selector = "readerDidCancel:";
-  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector)) {
+    const FailureInjection::NativePlace place("a QR scanner cancelled by the user: the delegate's did-cancel");
     objc::send<void>(delegate, selector, self());
+  }
 }
 
 void QRCodeReaderViewController::viewDidAppear(bool animated) {

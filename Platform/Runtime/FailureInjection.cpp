@@ -182,10 +182,17 @@ void detail::pop() noexcept { places.pop_back(); }
 
 std::string detail::namedPlaceHere() {
   const Teller teller = tellerOf(0);
-  // Nothing named, and nothing between: the host's place, or the queue's.
-  if (teller.named.empty() && teller.through.empty() && teller.at >= 0 &&
-      places[static_cast<size_t>(teller.at)].kind != Place::Kind::appCall)
-    return describe(places[static_cast<size_t>(teller.at)]);
+  // Nothing named, and nothing between: the host's place, or the queue's;
+  // work posted by posted work was posted by what posted that.
+  if (teller.named.empty() && teller.through.empty() && teller.at >= 0) {
+    const Place& stop = places[static_cast<size_t>(teller.at)];
+    if (stop.kind == Place::Kind::posted) return stop.name;
+    if (stop.kind != Place::Kind::appCall) return describe(stop);
+  }
+  // The app's call of a method that names none of its own places.
+  if (teller.named.empty() && teller.at >= 0 && places[static_cast<size_t>(teller.at)].kind == Place::Kind::appCall &&
+      !teller.through.empty())
+    return "the app's call of " + teller.through.back();
   return tellerText(teller);
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UICollectionViewCell.h"
@@ -76,7 +77,10 @@ Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifi
     Ref<UICollectionViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
     dequeued_ = cell;
-    reuse.run([&] { cell->prepareForReuse(); });
+    reuse.run([&] {
+      const FailureInjection::NativePlace place("a grid's dequeue: the reused cell's prepareForReuse");
+      cell->prepareForReuse();
+    });
     return cell;
   }
   auto registered = registeredClasses_.find(identifier);
@@ -115,10 +119,14 @@ void UICollectionView::loadIfNeeded() {
     const Ref<UICollectionView> me = selfRef();
     NSInteger sections = source ? 1 : 0;
     if (source && answers(source, "numberOfSectionsInCollectionView:"))
-      failure.run([&] { sections = objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", me); });
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a grid's load: the data source's section count");
+        sections = objc::send<NSInteger>(source, "numberOfSectionsInCollectionView:", me);
+      });
     itemCounts_.assign(static_cast<size_t>(std::max<NSInteger>(sections, 0)), 0);
     for (size_t s = 0; s < itemCounts_.size(); ++s)
       failure.run([&] {
+        const FailureInjection::NativePlace place("a grid's load: the data source's item count");
         itemCounts_[s] = std::max<NSInteger>(
             0, objc::send<NSInteger>(source, "collectionView:numberOfItemsInSection:", me, static_cast<NSInteger>(s)));
       });
@@ -249,6 +257,7 @@ Ref<UICollectionViewCell> UICollectionView::cellFromDataSource(Item item, FirstF
   id cell;
   bool answered = false;
   failure.run([&] {
+    const FailureInjection::NativePlace place("a grid's item shown: the data source's cell");
     cell = objc::send<id>(dataSource(), "collectionView:cellForItemAtIndexPath:", selfRef(), indexPathOf(item));
     answered = true;
   });
@@ -303,7 +312,10 @@ void UICollectionView::updateVisibleCells() {
       } else {
         cell = cellFromDataSource(item, failure);
         if (!cell) continue;
-        failure.run([&] { cell->setSelected(std::ranges::find(selectedItems_, item) != selectedItems_.end()); });
+        failure.run([&] {
+          const FailureInjection::NativePlace place("a grid's item shown: the cell's setSelected");
+          cell->setSelected(std::ranges::find(selectedItems_, item) != selectedItems_.end());
+        });
         if (cell->superview().get() != this) addSubview(cell);
         visibleCells_.emplace(item, cell);
         if (layout_->itemsSizeThemselves())
@@ -347,14 +359,20 @@ void UICollectionView::selectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, 
   if (position != UICollectionViewScrollPositionNone)
     failure.run([&] { scrollToItemAtIndexPath(indexPath, position); });
   if (auto visible = visibleCells_.find(item); visible != visibleCells_.end())
-    failure.run([&] { visible->second->setSelected(true); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a grid's item selected: the cell's setSelected");
+      visible->second->setSelected(true);
+    });
   failure.rethrow();
 }
 
 void UICollectionView::deselectItemAtIndexPath(const Ref<NSIndexPath>& indexPath, bool) {
   const Item item = itemOf(indexPath);
   if (std::erase(selectedItems_, item) == 0) return;
-  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end()) visible->second->setSelected(false);
+  if (auto visible = visibleCells_.find(item); visible != visibleCells_.end()) {
+    const FailureInjection::NativePlace place("a grid's item deselected: the cell's setSelected");
+    visible->second->setSelected(false);
+  }
 }
 
 UICollectionView::IndexPaths UICollectionView::indexPathsForSelectedItems() const {
@@ -383,24 +401,48 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
     if (answers(delegate, selector)) failure.run([&] { objc::send<void>(delegate, selector, me, path); });
   };
   const auto tap = [&]() -> Ref<NSIndexPath> {
-    if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
-    tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
-    tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
+    {
+      const FailureInjection::NativePlace place("a grid's item tapped: the delegate's should-highlight");
+      if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
+    }
+{
+      const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-highlight");
+          tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
+    }
+{
+      const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-unhighlight");
+          tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
+    }
     if (allowsMultipleSelection_ && std::ranges::find(selectedItems_, item) != selectedItems_.end()) {
-      if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
+      {
+        const FailureInjection::NativePlace place("a grid's item tapped again: the delegate's should-deselect");
+        if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
+      }
       failure.run([&] { deselectItemAtIndexPath(indexPath, false); });
-      tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
+{
+        const FailureInjection::NativePlace place("a grid's item tapped again: the delegate's did-deselect");
+              tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
+      }
       return nullptr;
     }
-    if (!ask("collectionView:shouldSelectItemAtIndexPath:")) return nullptr;
+    {
+      const FailureInjection::NativePlace place("a grid's item tapped: the delegate's should-select");
+      if (!ask("collectionView:shouldSelectItemAtIndexPath:")) return nullptr;
+    }
     if (!allowsMultipleSelection_)
       for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
         if (itemOf(before) != item) {
           failure.run([&] { deselectItemAtIndexPath(before, false); });
-          tell("collectionView:didDeselectItemAtIndexPath:", before);
+{
+            const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-deselect of the item before");
+                      tell("collectionView:didDeselectItemAtIndexPath:", before);
+          }
         }
     failure.run([&] { selectItemAtIndexPath(indexPath, false, UICollectionViewScrollPositionNone); });
-    tell("collectionView:didSelectItemAtIndexPath:", indexPath);
+{
+      const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-select");
+          tell("collectionView:didSelectItemAtIndexPath:", indexPath);
+    }
     return indexPath;
   };
   Ref<NSIndexPath> selected = tap();

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UICollectionView.h"
@@ -116,6 +117,7 @@ CGSize UICollectionViewFlowLayout::sizeOf(UICollectionView& collectionView, cons
   if (layoutDelegateAnswers(delegate, "collectionView:layout:sizeForItemAtIndexPath:")) {
     std::optional<CGSize> given;
     failure.run([&] {
+      const FailureInjection::NativePlace place("a grid's layout: the delegate's item size");
       given = objc::send<CGSize>(delegate, "collectionView:layout:sizeForItemAtIndexPath:", collectionView.selfRef(),
                                  selfRef(), NSIndexPath::indexPathForItemInSection(item.item, item.section));
     });
@@ -150,7 +152,10 @@ void UICollectionViewFlowLayout::prepareLayout() {
     return [&, selector, fallback](NSInteger section) {
       auto value = fallback;
       if (layoutDelegateAnswers(delegate, selector))
-        failure.run([&] { value = objc::send<decltype(fallback)>(delegate, selector, me, layout, section); });
+        failure.run([&] {
+          const FailureInjection::NativePlace place("a grid's layout: the delegate's spacing or header or footer size of a section");
+          value = objc::send<decltype(fallback)>(delegate, selector, me, layout, section);
+        });
       return value;
     };
   };

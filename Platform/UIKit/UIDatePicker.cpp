@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIKitReports.h"
 
 void UIDatePicker::initWithFrame(const CGRect& frame) {
@@ -47,6 +48,7 @@ bool UIDatePicker::pickDateAsUser(const Ref<NSDate>& date) {
   Ref<NSDate> picked = clamped(date);
   if (picked->isEqual(date_.get())) return false;
   date_ = std::move(picked);
+  const FailureInjection::NativePlace place("a date picked by the user: the date picker's value-changed actions");
   sendActionsForControlEvents(UIControlEventValueChanged);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
 Ref<UIImagePickerController> UIImagePickerController::picker() {
@@ -21,14 +22,18 @@ Ref<NSDictionary> UIImagePickerController::infoForImage(const Ref<UIImage>& imag
 
 void UIImagePickerController::pick(const Ref<UIImage>& image) {
   const char* selector = "imagePickerController:didFinishPickingMediaWithInfo:";
-  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector)) {
+    const FailureInjection::NativePlace place("an image picked by the user: the delegate's did-finish-picking");
     objc::send<void>(delegate, selector, self(), infoForImage(image));
+  }
 }
 
 void UIImagePickerController::cancel() {
   const char* selector = "imagePickerControllerDidCancel:";
-  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector))
+  if (auto delegate = this->delegate(); delegate && delegate->respondsToSelector(selector)) {
+    const FailureInjection::NativePlace place("an image picker cancelled by the user: the delegate's did-cancel");
     objc::send<void>(delegate, selector, self());
+  }
 }
 
 void UIImagePickerController::declareRuntimeFace(objc::ClassDeclaration<UIImagePickerController>& d) {

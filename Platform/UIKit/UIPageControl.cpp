@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIKitReports.h"
 
 void UIPageControl::setNumberOfPages(NSInteger pages) {
@@ -21,6 +22,7 @@ void UIPageControl::setCurrentPage(NSInteger page) {
 bool UIPageControl::selectPageAsUser(NSInteger page) {
   if (page < 0 || page >= numberOfPages_ || page == currentPage_) return false;
   currentPage_ = page;
+  const FailureInjection::NativePlace place("a page chosen by the user: the page control's value-changed actions");
   sendActionsForControlEvents(UIControlEventValueChanged);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
@@ -39,11 +40,13 @@ void UIPickerView::loadIfNeeded() {
   NSInteger components = 0;
   if (source)
     failure.run([&] {
+      const FailureInjection::NativePlace place("a picker's load: the data source's wheel count");
       components = std::max<NSInteger>(0, objc::send<NSInteger>(source, "numberOfComponentsInPickerView:", me));
     });
   rowCounts_.assign(static_cast<size_t>(components), 0);
   for (size_t c = 0; c < rowCounts_.size(); ++c)
     failure.run([&] {
+      const FailureInjection::NativePlace place("a picker's load: the data source's row count");
       rowCounts_[c] = std::max<NSInteger>(
           0, objc::send<NSInteger>(source, "pickerView:numberOfRowsInComponent:", me, static_cast<NSInteger>(c)));
     });
@@ -96,6 +99,7 @@ void UIPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger compone
 Ref<NSString> UIPickerView::titleForRowInComponent(NSInteger row, NSInteger component) {
   const id delegate = this->delegate();
   if (!pickerPeerAnswers(delegate, "pickerView:titleForRow:forComponent:")) return nullptr;
+  const FailureInjection::NativePlace place("a picker's row title asked: the delegate's title");
   return cast<NSString>(objc::send<id>(delegate, "pickerView:titleForRow:forComponent:", selfRef(), row, component));
 }
 
@@ -103,8 +107,10 @@ bool UIPickerView::pickRowAsUser(NSInteger row, NSInteger component) {
   if (!contains(row, component)) return false;
   selectedRows_[static_cast<size_t>(component)] = row;
   const id delegate = this->delegate();
-  if (pickerPeerAnswers(delegate, "pickerView:didSelectRow:inComponent:"))
+  if (pickerPeerAnswers(delegate, "pickerView:didSelectRow:inComponent:")) {
+    const FailureInjection::NativePlace place("a picker's row picked by the user: the delegate's did-select");
     objc::send<void>(delegate, "pickerView:didSelectRow:inComponent:", selfRef(), row, component);
+  }
   return true;
 }
 

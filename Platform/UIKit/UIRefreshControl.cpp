@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UIRefreshControl.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 
 void UIRefreshControl::initWithFrame(const CGRect& frame) {
   UIControl::initWithFrame(frame);
@@ -14,6 +15,7 @@ Ref<UIRefreshControl> UIRefreshControl::refreshControl() {
 bool UIRefreshControl::pullAsUser() {
   if (refreshing_) return false;
   refreshing_ = true;
+  const FailureInjection::NativePlace place("a list pulled to refresh: the refresh control's value-changed actions");
   sendActionsForControlEvents(UIControlEventValueChanged);
   return true;
 }

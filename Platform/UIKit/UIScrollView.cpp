@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIRefreshControl.h"
@@ -12,7 +13,11 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
   if (offset == contentOffset()) return;
   setBounds({offset, bounds().size});
   // The delegate hears of the scroll whatever the content's update does.
-  FirstFailure::then([&] { contentOffsetDidChange(); }, [&] { tellDelegate("scrollViewDidScroll:"); });
+  FirstFailure::then([&] { contentOffsetDidChange(); },
+                     [&] {
+                       const FailureInjection::NativePlace place("a scroll view's offset changed: the delegate's did-scroll");
+                       tellDelegate("scrollViewDidScroll:");
+                     });
 }
 
 void UIScrollView::setContentOffsetAnimated(const CGPoint& offset, bool animated) {
@@ -62,20 +67,32 @@ bool UIScrollView::dragTo(const CGPoint& offset) {
   // first failure goes on.
   FirstFailure failure;
   tracking_ = dragging_ = true;
-  failure.run([&] { tellDelegate("scrollViewWillBeginDragging:"); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's will-begin-dragging");
+    tellDelegate("scrollViewWillBeginDragging:");
+  });
   failure.run([&] { setContentOffset(target); });
   const CGPoint settled = pagingEnabled_ ? pagedOffset(target) : target;
   const bool decelerate = settled != target;
   tracking_ = dragging_ = false;
   id delegate = this->delegate();
   if (delegate && delegate->respondsToSelector("scrollViewDidEndDragging:willDecelerate:"))
-    failure.run([&] { objc::send<void>(delegate, "scrollViewDidEndDragging:willDecelerate:", selfRef(), decelerate); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's did-end-dragging");
+      objc::send<void>(delegate, "scrollViewDidEndDragging:willDecelerate:", selfRef(), decelerate);
+    });
   if (decelerate) {
     decelerating_ = true;
-    failure.run([&] { tellDelegate("scrollViewWillBeginDecelerating:"); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's will-begin-decelerating");
+      tellDelegate("scrollViewWillBeginDecelerating:");
+    });
     failure.run([&] { setContentOffset(settled); });
     decelerating_ = false;
-    failure.run([&] { tellDelegate("scrollViewDidEndDecelerating:"); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's did-end-decelerating");
+      tellDelegate("scrollViewDidEndDecelerating:");
+    });
   }
   failure.rethrow();
   return true;
@@ -85,14 +102,18 @@ bool UIScrollView::scrollToTopAsUser() {
   if (!scrollsToTop_) return false;
   prepareContent();
   id delegate = this->delegate();
-  if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:") &&
-      !objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef()))
-    return false;
+  if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:")) {
+    const FailureInjection::NativePlace place("a scroll view's scroll to top by the user: the delegate's should-scroll");
+    if (!objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef())) return false;
+  }
   FirstFailure::then(
       [&] {
         setContentOffset({contentOffset().x, minimumContentOffset().y});
       },
-      [&] { tellDelegate("scrollViewDidScrollToTop:"); });
+      [&] {
+        const FailureInjection::NativePlace place("a scroll view's scroll to top by the user: the delegate's did-scroll-to-top");
+        tellDelegate("scrollViewDidScrollToTop:");
+      });
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
@@ -54,6 +55,7 @@ bool UISearchBar::editAsUser(const UITextEditing::Edit& edit) {
     searchTextField_->applyEdit(edit);
     if (delegate && delegate->respondsToSelector("searchBar:textDidChange:"))
       failure.run([&] {
+        const FailureInjection::NativePlace place("a search bar's edit by the user: the delegate's text-did-change");
         objc::send<void>(delegate, "searchBar:textDidChange:", self(),
                          id(NSString::stringWithUTF8String(searchTextField_->text())));
       });
@@ -83,6 +85,7 @@ bool UISearchBar::pressButtonAsUser(Button button) {
       clicked = "searchBarResultsListButtonClicked:";
       break;
   }
+  const FailureInjection::NativePlace place("a search bar's button pressed: the delegate's button-clicked");
   UITextEditing::tellDelegate(delegate(), clicked, self());
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIKitReports.h"
@@ -126,7 +127,10 @@ bool UISegmentedControl::selectSegmentAsUser(NSInteger index) {
   if (!segment || !segment->enabled) return false;
   const bool changed = selectedSegmentIndex_ != index;
   selectedSegmentIndex_ = momentary_ ? UISegmentedControlNoSegment : index;
-  if (changed || momentary_) sendActionsForControlEvents(UIControlEventValueChanged);
+  {
+    const FailureInjection::NativePlace place("a segment chosen by the user: the value-changed actions");
+    if (changed || momentary_) sendActionsForControlEvents(UIControlEventValueChanged);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UISwitch.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIImage.h"
@@ -36,6 +37,7 @@ bool UISwitch::toggleAsUser() {
       objc::send<std::vector<Ref<UIGestureRecognizer>>>(track, "gestureRecognizers").empty())
     return false;
   on_ = !on_;
+  const FailureInjection::NativePlace place("a switch turned by the user: its value-changed actions");
   sendActionsForControlEvents(UIControlEventValueChanged);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "Platform/CoreFoundation/NSRange.h"
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -89,12 +90,18 @@ bool UITabBarController::selectTabAtIndexAsUser(NSUInteger index) {
   if (index >= tabs_.size()) return false;
   auto controller = tabs_[index];
   auto delegate = delegate_.lock();
-  if (delegate && delegate->respondsToSelector("tabBarController:shouldSelectViewController:") &&
-      !objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller))
-    return false;
+  if (delegate && delegate->respondsToSelector("tabBarController:shouldSelectViewController:")) {
+    const FailureInjection::NativePlace place("a tab chosen by the user: the delegate's should-select");
+    if (!objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller)) return false;
+  }
   // The delegate hears of the selection even when the tab's own calls fail.
-  FirstFailure::then([&] { select(controller); },
+  FirstFailure::then(
+      [&] {
+        const FailureInjection::NativePlace place("a tab chosen by the user: the tabs' disappearance and appearance");
+        select(controller);
+      },
                      [&] {
+                       const FailureInjection::NativePlace place("a tab chosen by the user: the delegate's did-select");
                        auto current = delegate_.lock();
                        if (current && current->respondsToSelector("tabBarController:didSelectViewController:"))
                          objc::send<void>(current, "tabBarController:didSelectViewController:", selfRef(), controller);

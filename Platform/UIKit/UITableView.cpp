@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIColor.h"
@@ -74,7 +75,10 @@ Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::s
     Ref<UITableViewCell> cell = std::move(pool->second.back());
     pool->second.pop_back();
     answerCell_ = cell;
-    reuse.run([&] { cell->prepareForReuse(); });
+    reuse.run([&] {
+      const FailureInjection::NativePlace place("a table's dequeue: the reused cell's prepareForReuse");
+      cell->prepareForReuse();
+    });
     return cell;
   }
   auto registered = registeredClasses_.find(identifier);
@@ -129,7 +133,10 @@ void UITableView::load() {
   FirstFailure failure;
   NSInteger count = source ? 1 : 0;
   if (source && tablePeerAnswers(source, "numberOfSectionsInTableView:"))
-    failure.run([&] { count = objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a table's load: the data source's section count");
+      count = objc::send<NSInteger>(source, "numberOfSectionsInTableView:", me);
+    });
   sections_.assign(static_cast<size_t>(std::max<NSInteger>(count, 0)), Section{});
 
   const bool delegateHeights = tablePeerAnswers(delegate, "tableView:heightForRowAtIndexPath:");
@@ -140,6 +147,7 @@ void UITableView::load() {
   for (size_t s = 0; s < sections_.size(); ++s) {
     Section& section = sections_[s];
     failure.run([&] {
+      const FailureInjection::NativePlace place("a table's load: the data source's row count");
       section.rows = std::max<NSInteger>(
           0, objc::send<NSInteger>(source, "tableView:numberOfRowsInSection:", me, static_cast<NSInteger>(s)));
     });
@@ -152,12 +160,16 @@ void UITableView::load() {
       CGFloat height = rowHeight_;
       if (delegateHeights)
         failure.run(
-            [&] { height = objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath); });
+            [&] {
+              const FailureInjection::NativePlace place("a table's load: the delegate's row height");
+              height = objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath);
+            });
       if (height < 0) {
         section.automatic[static_cast<size_t>(r)] = true;
         height = uniform;
         if (delegateEstimates)
           failure.run([&] {
+            const FailureInjection::NativePlace place("a table's load: the delegate's estimated row height");
             height = objc::send<CGFloat>(delegate, "tableView:estimatedHeightForRowAtIndexPath:", me, indexPath);
           });
       }
@@ -457,6 +469,7 @@ Ref<UITableViewCell> UITableView::cellFromDataSource(Row row, FirstFailure& fail
   id cell;
   bool answered = false;
   failure.run([&] {
+    const FailureInjection::NativePlace place("a table's row shown: the data source's cell");
     cell = objc::send<id>(dataSource(), "tableView:cellForRowAtIndexPath:", selfRef(), indexPathOf(row));
     answered = true;
   });
@@ -499,7 +512,10 @@ void UITableView::updateVisibleCells() {
       if (visibleCells_.contains(row)) continue;
       Ref<UITableViewCell> cell = cellFromDataSource(row, failure);
       if (!cell) continue;
-      failure.run([&] { cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end()); });
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a table's row shown: the cell's setSelected");
+        cell->setSelected(std::ranges::find(selectedRows_, row) != selectedRows_.end());
+      });
       if (cell->superview().get() != this) addSubview(cell);
       visibleCells_.emplace(row, cell);
       if (isAutomatic(sections_[static_cast<size_t>(row.section)], row.row))
@@ -543,7 +559,10 @@ void UITableView::selectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool a
   if (std::ranges::find(selectedRows_, row) == selectedRows_.end()) selectedRows_.push_back(row);
   if (position != UITableViewScrollPositionNone) failure.run([&] { scrollToRowAtIndexPath(indexPath, position); });
   if (auto visible = visibleCells_.find(row); visible != visibleCells_.end())
-    failure.run([&] { visible->second->setSelectedAnimated(true, animated); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a table's row selected: the cell's setSelected");
+      visible->second->setSelectedAnimated(true, animated);
+    });
   failure.rethrow();
 }
 
@@ -551,7 +570,10 @@ void UITableView::deselectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool
   const Row row = rowOf(indexPath);
   if (std::erase(selectedRows_, row) == 0) return;
   if (auto visible = visibleCells_.find(row); visible != visibleCells_.end())
-    visible->second->setSelectedAnimated(false, animated);
+{
+      const FailureInjection::NativePlace place("a table's row deselected: the cell's setSelected");
+          visible->second->setSelectedAnimated(false, animated);
+    }
 }
 
 Ref<NSIndexPath> UITableView::indexPathForSelectedRow() const {
@@ -582,29 +604,48 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
     bool highlight = true;
     if (tablePeerAnswers(delegate, "tableView:shouldHighlightRowAtIndexPath:"))
       failure.run(
-          [&] { highlight = objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath); });
+          [&] {
+        const FailureInjection::NativePlace place("a table's row tapped: the delegate's should-highlight");
+        highlight = objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath);
+      });
     if (!highlight) return nullptr;
-    tell("tableView:didHighlightRowAtIndexPath:", indexPath);
-    tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
+{
+      const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-highlight");
+          tell("tableView:didHighlightRowAtIndexPath:", indexPath);
+    }
+{
+      const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-unhighlight");
+          tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
+    }
     Ref<NSIndexPath> selected = indexPath;
     if (tablePeerAnswers(delegate, "tableView:willSelectRowAtIndexPath:"))
       failure.run([&] {
+        const FailureInjection::NativePlace place("a table's row tapped: the delegate's will-select");
         selected = cast<NSIndexPath>(objc::send<id>(delegate, "tableView:willSelectRowAtIndexPath:", me, indexPath));
       });
     if (!selected || !contains(rowOf(selected))) return nullptr;
     if (allowsMultipleSelection_ && std::ranges::find(selectedRows_, rowOf(selected)) != selectedRows_.end()) {
       failure.run([&] { deselectRowAtIndexPath(selected, false); });
-      tell("tableView:didDeselectRowAtIndexPath:", selected);
+{
+        const FailureInjection::NativePlace place("a table's row tapped again: the delegate's did-deselect");
+              tell("tableView:didDeselectRowAtIndexPath:", selected);
+      }
       return nullptr;
     }
     if (!allowsMultipleSelection_)
       for (const Ref<NSIndexPath>& before : indexPathsForSelectedRows())
         if (rowOf(before) != rowOf(selected)) {
           failure.run([&] { deselectRowAtIndexPath(before, false); });
-          tell("tableView:didDeselectRowAtIndexPath:", before);
+{
+            const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-deselect of the row before");
+                      tell("tableView:didDeselectRowAtIndexPath:", before);
+          }
         }
     failure.run([&] { selectRowAtIndexPath(selected, false, UITableViewScrollPositionNone); });
-    tell("tableView:didSelectRowAtIndexPath:", selected);
+{
+      const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-select");
+          tell("tableView:didSelectRowAtIndexPath:", selected);
+    }
     return selected;
   };
   Ref<NSIndexPath> selected = tap();

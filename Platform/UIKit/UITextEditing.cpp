@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/NSValue.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 
@@ -108,24 +109,37 @@ template <class Ask> bool Session::answerOrYes(FirstFailure& failure, Ask&& ask)
 }
 
 bool Session::begin(const id& delegate, const id& sender, FirstFailure& failure) {
-  if (editing_ || !answerOrYes(failure, [&] { return delegateAllows(delegate, selectors_.shouldBegin, sender); }))
+  if (editing_ || !answerOrYes(failure, [&] {
+        const FailureInjection::NativePlace place("a text input's editing begins: the delegate's should-begin");
+        return delegateAllows(delegate, selectors_.shouldBegin, sender);
+      }))
     return false;
   editing_ = true;
-  failure.run([&] { tellDelegate(delegate, selectors_.didBegin, sender); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a text input's editing begins: the delegate's did-begin");
+    tellDelegate(delegate, selectors_.didBegin, sender);
+  });
   return true;
 }
 
 bool Session::end(const id& delegate, const id& sender, FirstFailure& failure) {
-  if (!editing_ || !answerOrYes(failure, [&] { return delegateAllows(delegate, selectors_.shouldEnd, sender); }))
+  if (!editing_ || !answerOrYes(failure, [&] {
+        const FailureInjection::NativePlace place("a text input's editing ends: the delegate's should-end");
+        return delegateAllows(delegate, selectors_.shouldEnd, sender);
+      }))
     return false;
   editing_ = false;
-  failure.run([&] { tellDelegate(delegate, selectors_.didEnd, sender); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a text input's editing ends: the delegate's did-end");
+    tellDelegate(delegate, selectors_.didEnd, sender);
+  });
   return true;
 }
 
 bool Session::mayEdit(const id& delegate, const id& sender, const Edit& edit, FirstFailure& failure) {
   begin(delegate, sender, failure);
   return editing_ && answerOrYes(failure, [&] {
+           const FailureInjection::NativePlace place("a text input's edit by the user: the delegate's should-change");
            return delegateAllowsChange(delegate, selectors_.shouldChange, sender, edit.range, edit.replacement);
          });
 }

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSAttributedString.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -73,7 +74,10 @@ void UITextField::setBorderStyle(NSInteger style) {
 bool UITextField::becomeFirstResponder() {
   FirstFailure failure;
   if (editing_.begin(delegate(), self(), failure))
-    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a text field made first responder: its editing-did-begin actions");
+      sendActionsForControlEvents(UIControlEventEditingDidBegin);
+    });
   failure.rethrow();
   return editing_.isEditing();
 }
@@ -81,7 +85,10 @@ bool UITextField::becomeFirstResponder() {
 bool UITextField::resignFirstResponder() {
   FirstFailure failure;
   if (editing_.end(delegate(), self(), failure))
-    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidEnd); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a text field resigning first responder: its editing-did-end actions");
+      sendActionsForControlEvents(UIControlEventEditingDidEnd);
+    });
   failure.rethrow();
   return !editing_.isEditing();
 }
@@ -91,7 +98,10 @@ bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
   const bool wasEditing = editing_.isEditing();
   const bool mayChange = editing_.mayEdit(delegate(), self(), edit, failure);
   if (!wasEditing && editing_.isEditing())
-    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a text field's first edit by the user: its editing-did-begin actions");
+      sendActionsForControlEvents(UIControlEventEditingDidBegin);
+    });
   if (mayChange) {
     text_.apply(edit);
     textChanged(failure);
@@ -104,7 +114,10 @@ bool UITextField::pressReturnAsUser() {
   // A failed answer takes the default, as a delegate without one does.
   FirstFailure failure;
   bool returns = true;
-  failure.run([&] { returns = UITextEditing::delegateAllows(delegate(), "textFieldShouldReturn:", self()); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a text field's return key: the delegate's should-return");
+    returns = UITextEditing::delegateAllows(delegate(), "textFieldShouldReturn:", self());
+  });
   if (returns) failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidEndOnExit); });
   failure.rethrow();
   return returns;
@@ -113,7 +126,10 @@ bool UITextField::pressReturnAsUser() {
 bool UITextField::pressClearAsUser() {
   FirstFailure failure;
   bool clears = true;
-  failure.run([&] { clears = UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self()); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a text field's clear button: the delegate's should-clear");
+    clears = UITextEditing::delegateAllows(delegate(), "textFieldShouldClear:", self());
+  });
   if (clears && !text_.empty()) {
     text_.set({});
     textChanged(failure);
@@ -123,7 +139,10 @@ bool UITextField::pressClearAsUser() {
 }
 
 void UITextField::textChanged(FirstFailure& failure) {
-  failure.run([&] { sendActionsForControlEvents(UIControlEventEditingChanged); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a text field's text changed: its editing-changed actions");
+    sendActionsForControlEvents(UIControlEventEditingChanged);
+  });
   failure.run([&] {
     NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
   });

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
@@ -48,7 +49,10 @@ bool UITextView::editAsUser(const UITextEditing::Edit& edit) {
   const bool mayChange = editable_ && editing_.mayEdit(delegate(), self(), edit, failure);
   if (mayChange) {
     text_.apply(edit);
-    failure.run([&] { UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self()); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a text view's edit by the user: the delegate's did-change");
+      UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
+    });
     failure.run([&] {
       NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
     });

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
@@ -58,11 +59,15 @@ void deliver(const Ref<NSDictionary>& userInfo, const std::string& identifier) {
   // that handling goes on after.
   FirstFailure::then(
       [&] {
-        if (delegate && delegate->respondsToSelector(DidReceiveSelector))
+        if (delegate && delegate->respondsToSelector(DidReceiveSelector)) {
+          const FailureInjection::NativePlace place("a push received: the app delegate's did-receive");
           objc::send<void>(delegate, DidReceiveSelector, id(application), id(payload),
                            NSBlock::make(std::function<void(NSUInteger)>([](NSUInteger) {})));
+        }
       },
-      [] { NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification); });
+      [] {
+        NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification);
+      });
 }
 
 const std::vector<Ref<NSDictionary>>& received() { return receivedPayloads(); }

@@ -23,6 +23,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/PermissionPrompt.h"
@@ -361,6 +362,7 @@ bool UNUserNotificationCenter::openDeliveredNotification(size_t index) {
   if (!delegate || !delegate->respondsToSelector(DidReceiveResponseSelector)) return true;
   auto response = std::make_shared<UNNotificationResponse>(std::move(notification),
                                                            UNNotificationResponse::DefaultActionIdentifier);
+  const FailureInjection::NativePlace place("a notification opened by the user: the delegate's did-receive-response");
   objc::send<void>(delegate, DidReceiveResponseSelector, id(selfRef()), id(response),
                    NSBlock::make(std::function<void()>([] {})));
   return true;

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/NSURLRequest.h"
 #include "Platform/Network/HTTPFetch.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/NSBlock.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScrollView.h"
@@ -212,6 +213,7 @@ void WKWebView::decide(const Ref<WKNavigation>& navigation, const Ref<NSURLReque
     if (policy == WKNavigationActionPolicyAllow) view->start(navigation, request, html, move);
     else view->stopLoading();
   };
+  const FailureInjection::NativePlace place("a web view's navigation: the delegate's policy decision");
   objc::send<void>(navigationDelegate(), WKNavigationDelegate::decidePolicySelector, selfRef(),
                    std::make_shared<WKNavigationAction>(request, navigationType), blockOf(std::move(handler)));
 }
@@ -274,8 +276,10 @@ void WKWebView::finish(const Ref<WKNavigation>& navigation, Page page, HistoryMo
   history_[current_].item->setTitle(*title_);
   content_ = std::move(page.content);
   id delegate = navigationDelegate();
-  if (delegate && delegate->respondsToSelector(WKNavigationDelegate::didFinishSelector))
+  if (delegate && delegate->respondsToSelector(WKNavigationDelegate::didFinishSelector)) {
+    const FailureInjection::NativePlace place("a web view's page loaded: the delegate's did-finish");
     objc::send<void>(delegate, WKNavigationDelegate::didFinishSelector, selfRef(), navigation);
+  }
 }
 
 void WKWebView::fail(const Ref<WKNavigation>& navigation, Ref<NSError> error) {
@@ -283,8 +287,10 @@ void WKWebView::fail(const Ref<WKNavigation>& navigation, Ref<NSError> error) {
   fetch_.reset();
   url_ = history_.empty() ? nullptr : history_[current_].item->URL();
   id delegate = navigationDelegate();
-  if (delegate && delegate->respondsToSelector(WKNavigationDelegate::didFailSelector))
+  if (delegate && delegate->respondsToSelector(WKNavigationDelegate::didFailSelector)) {
+    const FailureInjection::NativePlace place("a web view's page failed: the delegate's did-fail");
     objc::send<void>(delegate, WKNavigationDelegate::didFailSelector, selfRef(), navigation, std::move(error));
+  }
 }
 
 void WKWebView::cancelRunningNavigation() {
@@ -304,8 +310,10 @@ void WKWebView::evaluateJavaScript(const std::string& script,
   else if (script == "document.title") answer.value = NSString::stringWithUTF8String(title_.value_or(""));
   else answer.error = errorWith("WKErrorDomain", 4, "JavaScript is not run by this web view");
   if (!completion) return;
-  DispatchQueue::main().async(
-      [completion = std::move(completion), answer = std::move(answer)] { completion(answer.value, answer.error); });
+  DispatchQueue::main().async([completion = std::move(completion), answer = std::move(answer)] {
+    const FailureInjection::NativePlace place("a web view's script evaluated: the completion");
+    completion(answer.value, answer.error);
+  });
 }
 
 // Panels ------------------------------------------------------------------------
@@ -317,6 +325,7 @@ void WKWebView::runJavaScriptAlertPanelWithMessage(const std::string& message,
     if (completionHandler) completionHandler();
     return;
   }
+  const FailureInjection::NativePlace place("a web page's alert: the delegate's alert panel");
   objc::send<void>(delegate, WKUIDelegate::runJavaScriptAlertPanelSelector, selfRef(), message,
                    std::make_shared<WKFrameInfo>(true), blockOf(std::move(completionHandler)));
 }
@@ -328,6 +337,7 @@ void WKWebView::runJavaScriptConfirmPanelWithMessage(const std::string& message,
     if (completionHandler) completionHandler(false);
     return;
   }
+  const FailureInjection::NativePlace place("a web page's confirm: the delegate's confirm panel");
   objc::send<void>(delegate, WKUIDelegate::runJavaScriptConfirmPanelSelector, selfRef(), message,
                    std::make_shared<WKFrameInfo>(true), blockOf(std::move(completionHandler)));
 }

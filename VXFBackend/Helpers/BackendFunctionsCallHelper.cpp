@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
@@ -90,7 +91,10 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
   auto failLater = [&errorBlock](std::string message) {
     if (errorBlock)
       DispatchQueue::main().async(
-          [errorBlock = std::move(errorBlock), message = std::move(message)] { errorBlock(message); });
+          [errorBlock = std::move(errorBlock), message = std::move(message)] {
+            const FailureInjection::NativePlace place("a backend function not called: the error block");
+            errorBlock(message);
+          });
   };
   std::string refused;
   id data = functionCallData(dataModel, refused);
@@ -111,23 +115,29 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
                               errorBlock = std::move(errorBlock)](Ref<FIRHTTPSCallableResult> result,
                                                                   Ref<NSError> error) {
         if (error) {
+          const FailureInjection::NativePlace place("a backend function failed: the error block");
           if (errorBlock) errorBlock(error->localizedDescription());
           return;
         }
         const NSDictionary* answer = result ? functionAnswerDictionary(result->data()) : nullptr;
         const auto* success = answer ? dynamic_cast<const NSNumber*>(answer->objectForKey("success").get()) : nullptr;
         if (!success || !success->isBoolean()) {
+          const FailureInjection::NativePlace place("a backend function's unreadable answer: the error block");
           if (errorBlock) errorBlock(std::nullopt);
           return;
         }
         if (success->boolValue()) {
           if (const NSDictionary* values = functionAnswerDictionary(answer->objectForKey("data"));
-              values && resultModel)
+              values && resultModel) {
+            const FailureInjection::NativePlace place("a backend function's answer: the result model's fields set");
             self->fillResultModel(*resultModel, *values);
+          }
+          const FailureInjection::NativePlace place("a backend function's answer: the success block");
           if (successBlock) successBlock();
           return;
         }
         const auto* message = dynamic_cast<const NSString*>(answer->objectForKey("error").get());
+        const FailureInjection::NativePlace place("a backend function's refusal: the error block");
         if (errorBlock) errorBlock(message ? std::optional<std::string>(message->UTF8String()) : std::nullopt);
       });
 }

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
@@ -35,7 +36,11 @@ std::optional<PushHelper::Mode>& storedPushRegisterMode() {
 
 /// Runs the block on the main queue, later; a block left out is not run.
 void runPushBlockLater(const PushHelper::Block& block) {
-  if (block) DispatchQueue::main().async(block);
+  if (block)
+    DispatchQueue::main().async([block] {
+      const FailureInjection::NativePlace place("a push permission's state told later: the block for that state");
+      block();
+    });
 }
 
 /// Presents the alert on the root screen of the running application's
@@ -192,6 +197,7 @@ void PushHelper::requestAuthorization(Block whenGrantedBlock, Block whenDeniedBl
         if (granted && !error) {
           DispatchQueue::main().async([whenGrantedBlock] {
             UIApplication::sharedApplication()->registerForRemoteNotifications();
+            const FailureInjection::NativePlace place("a push permission granted: the granted block");
             if (whenGrantedBlock) whenGrantedBlock();
           });
         } else {

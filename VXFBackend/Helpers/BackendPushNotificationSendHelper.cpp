@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFBackend/Helpers/BackendPushNotificationRegisterHelper.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -126,6 +127,7 @@ void SendHelper::send(const Ref<NSDictionary>& request, SuccessBlock successBloc
   if (!functions_) {
     VXFLog::log()->error(std::string("scheduleSendPushNotification failed - ") + NoBackendConfiguration);
     DispatchQueue::main().async([errorBlock = std::move(errorBlock)] {
+      const FailureInjection::NativePlace place("a push send without a backend: the error block");
       if (errorBlock) errorBlock(pushText(NoBackendConfiguration));
     });
     return;
@@ -140,6 +142,7 @@ void SendHelper::send(const Ref<NSDictionary>& request, SuccessBlock successBloc
 void SendHelper::finishSend(const Ref<FIRHTTPSCallableResult>& result, const Ref<NSError>& error,
                             const SuccessBlock& successBlock, const ErrorBlock& errorBlock) {
   auto fail = [&errorBlock](const std::string& message) {
+    const FailureInjection::NativePlace place("a push send failed: the error block");
     if (errorBlock) errorBlock(pushText(message));
   };
   if (error) {
@@ -156,6 +159,7 @@ void SendHelper::finishSend(const Ref<FIRHTTPSCallableResult>& result, const Ref
     return fail(SendFailedMessage);
   }
   if (success->boolValue()) {
+    const FailureInjection::NativePlace place("a push sent: the success block");
     if (successBlock) successBlock(BooleanNumber::numberWithBool(true));
     return;
   }

@@ -1,5 +1,6 @@
 #include "Platform/Firebase/Accounts/FIRUser.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFBackend/Managers/BackendCurrentUserHelper.h"
 #include "VXFBackend/Managers/BackendUserAuthManager.h"
 #include "VXFBackend/Models/VXBackendModel.h"
@@ -34,14 +35,17 @@ Ref<VXBackendModel> classCurrentUserBackendModel() { return currentManager()->cu
 
 void getCurrentUserIfExists(std::function<void(Ref<VXBackendModel>)> success, std::function<void()> noAutologin) {
   if (!currentManager()->currentFirebaseUser()) {
+    const FailureInjection::NativePlace place("a current-user check without a user: the no-autologin block");
     if (noAutologin) noAutologin();
     return;
   }
   currentManager()->refetchCurrentUser([success = std::move(success), noAutologin = std::move(noAutologin)](
                                            const BackendCurrentUserHelper::UserRecordResult& read) {
     if (read.succeeded() && read.value()) {
+      const FailureInjection::NativePlace place("a current user read again: the success block");
       if (success) success(*read.value());
     } else if (noAutologin) {
+      const FailureInjection::NativePlace place("a current user not read again: the no-autologin block");
       noAutologin();
     }
   });

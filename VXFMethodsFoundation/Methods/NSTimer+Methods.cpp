@@ -1,5 +1,6 @@
 #include "VXFMethodsFoundation/Methods/NSTimer+Methods.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgument.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
@@ -8,7 +9,10 @@
 void NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds(Ref<NSNumber> seconds, std::function<void()> block) {
   if (!block) return;
   NSTimer::scheduledTimerWithTimeInterval(seconds ? seconds->doubleValue() : 0, false,
-                                          [block = std::move(block)](const Ref<NSTimer>&) { block(); });
+                                          [block = std::move(block)](const Ref<NSTimer>&) {
+                                            const FailureInjection::NativePlace place("a timer's delay passed: the block");
+                                            block();
+                                          });
 }
 
 void NSTimerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<NSTimer>& d) {

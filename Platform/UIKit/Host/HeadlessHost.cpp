@@ -728,6 +728,7 @@ void HeadlessHost::tap(const std::string& name) {
     if (!toggle->toggleAsUser()) throw std::runtime_error(quoted(name) + " does not take touches");
     return;
   }
+  const FailureInjection::NativePlace place("a tap on a control: its touch-up-inside actions");
   Messages::send(control, "sendActionsForControlEvents:", {number(TouchUpInside)});
 }
 
@@ -807,8 +808,10 @@ void HeadlessHost::type(const std::string& name, const std::string& value, Entry
   // Another text input: the entry replaces the content; then its listeners
   // hear of the edit as they do of typing.
   Messages::send(view, "setText:", {text(value)});
-  if (Messages::responds(view, "sendActionsForControlEvents:"))
+  if (Messages::responds(view, "sendActionsForControlEvents:")) {
+    const FailureInjection::NativePlace place("a text typed into another input: its editing-changed actions");
     Messages::send(view, "sendActionsForControlEvents:", {number(EditingChanged)});
+  }
 }
 
 void HeadlessHost::pressKey(const std::string& name, const std::string& key) {
@@ -966,11 +969,15 @@ void HeadlessHost::answerAlert(const std::string& button) {
     if (!pressed) throw std::runtime_error("the alert has no button " + quoted(button) + "; it has" + titles);
     if (!pressed->isEnabled()) throw std::runtime_error("the button " + quoted(button) + " is disabled");
     alert->dismissViewControllerAnimated(false, nullptr);
-    if (const auto& handler = pressed->handler()) handler(pressed);
+    if (const auto& handler = pressed->handler()) {
+      const FailureInjection::NativePlace place("an alert's button pressed: the action's handler");
+      handler(pressed);
+    }
   } else if (auto sheet = cast<UIActivityViewController>(presented)) {
     // "Cancel" cancels; any other answer is the activity the user picks.
     sheet->dismissViewControllerAnimated(false, nullptr);
     if (const auto& handler = sheet->completionWithItemsHandler()) {
+      const FailureInjection::NativePlace place("a share sheet answered as an alert: its completion handler");
       if (button == "Cancel") handler("", false, nullptr, nullptr);
       else handler(button, true, nullptr, nullptr);
     }
@@ -985,7 +992,10 @@ void HeadlessHost::answerShareSheet(const std::vector<std::string>& arguments) {
   if (!sheet) refuseAnswer(screens.topPresented(), "no share sheet is shown");
   const auto finish = [&](const std::string& activity, bool completed) {
     sheet->dismissViewControllerAnimated(false, nullptr);
-    if (const auto& handler = sheet->completionWithItemsHandler()) handler(activity, completed, nullptr, nullptr);
+    if (const auto& handler = sheet->completionWithItemsHandler()) {
+      const FailureInjection::NativePlace place("a share sheet answered: its completion handler");
+      handler(activity, completed, nullptr, nullptr);
+    }
   };
   if (arguments[0] == "cancel") return finish("", false);
 
@@ -1094,6 +1104,7 @@ void HeadlessHost::shake() {
   const auto top = screens.topScreen();
   if (!top) throw std::runtime_error("no screen is shown");
   // As a message, so that a runtime class's own method is reached too.
+  const FailureInjection::NativePlace place("a shake of the device: the top screen's motion-ended");
   Messages::send(top, "motionEnded:withEvent:", {number(UIEventSubtypeMotionShake), nullptr});
 }
 

@@ -27,6 +27,7 @@
 #include "Platform/MapKit/MKMapView.h"
 #include "Platform/MessageUI/MFMailComposeViewController.h"
 #include "Platform/QRCodeReader/QRCodeReaderViewController.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/StoreKit/SKStoreReviewController.h"
 #include "Platform/UIKit/Host/HeadlessHostMessages.h"
@@ -281,7 +282,10 @@ void addContentFields(const Dictionary& entry, const Ref<UIView>& view, FirstFai
     auto titles = NSMutableArray::array();
     for (size_t i = 0; i < annotations; ++i) {
       std::optional<std::string> title;
-      failure.run([&] { title = map->annotationTitleAt(i); });
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a dump: a map annotation's title");
+        title = map->annotationTitleAt(i);
+      });
       titles->addObject(title ? id(string(*title)) : id(NSNull::null()));
     }
     entry->setObject(titles, "annotations");

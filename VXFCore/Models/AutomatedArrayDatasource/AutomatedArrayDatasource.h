@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Platform/Foundation/NSArray.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCClass.h"
 
@@ -54,13 +55,20 @@ class AutomatedArrayDatasource : public NSObject {
     if (!reused) {
       Ref<VXCell> model = newCellModel(vxCellUniqueId, listView, kind);
       if (!model) return;
-      failure.run([&] { host.setVxCell(model); });
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a bound list's new cell: the template's awakeFromNib");
+        host.setVxCell(model);
+      });
     }
     // A reused cell that cannot be said to show its row's element shows
     // nothing: it may still show the element of the row it showed before.
     // A new cell has shown no other row.
     bool shown = false;
-    if (const Ref<VXCell>& model = host.vxCell()) failure.run([&] { showElement(*model, index, shown); });
+    if (const Ref<VXCell>& model = host.vxCell())
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a bound list's cell: the element set into the template's variable");
+        showElement(*model, index, shown);
+      });
     host.contentView()->setHidden(reused && !shown);
   }
 

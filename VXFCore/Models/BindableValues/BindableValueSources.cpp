@@ -1,5 +1,6 @@
 #include "VXFCore/Models/BindableValues/BindableValueSources.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
@@ -31,6 +32,7 @@ Ref<VXFunction> BindableValueSources::function(const std::string& functionUnique
 id BindableValueSources::functionResult(const Ref<VXModel>& model, const std::string& functionUniqueId) {
   Ref<VXFunction> vxFunction = function(functionUniqueId);
   if (!vxFunction) return nullptr;
+  const FailureInjection::NativePlace place("a bound value read: its function");
   return VXFunctionInvocation::functionInvocationWithObject(model, vxFunction)->invokeAndGetReturnedObject();
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/ObjCRuntime.h"
@@ -111,6 +112,8 @@ void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
   }
   std::optional<std::string> destination = destinationOf(segue);
   if (!destination) {
+    // The segue names its own calls of the app's code.
+    const FailureInjection::AppCall call;
     objc::send<void>(segue, "performSegueIn:", id(source));
     return;
   }
@@ -129,6 +132,7 @@ void EventActionSeguePerform::fireEventAction(const Ref<VXModel>& model,
     invocations.push_back(VXMethodInvocation::methodInvocationWithObjectAndArgument(
         variable, describedMethod(VXVariable::staticClass(), "method_setValue"), value));
   }
+  const FailureInjection::AppCall call;
   objc::send<void>(segue, "performSegueIn:withAfterInitInvocations:andDestinationVcVariable:", id(source),
                    id(NSArray::arrayWithObjects(std::move(invocations))), id(destinationVariable));
 }

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSString.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/ProgressOverlay.h"
 #include "Platform/UIKit/UIAlertAction.h"
@@ -91,11 +92,17 @@ void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::strin
   FirstFailure failure;
   for (const auto& parameter : response->responseParameters()) {
     anyBound = anyBound || parameter->getCurrentBindableValuePlaceholder().has_value();
-    failure.run([&] { parameter->handleValue(values->objectForKey(parameter->displayName()), screen); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a data request's response: a value put into the screen's variable, function or view");
+      parameter->handleValue(values->objectForKey(parameter->displayName()), screen);
+    });
   }
   failure.rethrow();
-  EventAction::fireEventActions(response->eventActions(), screen,
-                                EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
+{
+    const FailureInjection::NativePlace place("a data request's response: its event actions");
+      EventAction::fireEventActions(response->eventActions(), screen,
+                                  EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
+  }
 
   auto error = cast<NSString>(values->objectForKey("error"));
   if (!response->isSuccess() && !anyBound && error && response->eventActions().empty())

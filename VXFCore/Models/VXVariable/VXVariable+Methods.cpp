@@ -1,4 +1,5 @@
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
@@ -17,7 +18,12 @@ void VXVariable::declareRuntimeFace(VXClassDeclaration<VXVariable>& d) {
   d.property("arrayClass", &V::arrayClass, &V::setArrayClass);
   d.method("value", &V::value)
       .described("method_getValue", {}, A::nullableClassMethodArgument(NSObject::staticClass()));
-  d.method("setValue:", &V::setValue)
+  d.method(
+       "setValue:",
+       +[](V* self, id value) {
+         const FailureInjection::NativePlace place("a variable set by the app's call: its owner's didSet");
+         self->setValue(std::move(value));
+       })
       .described("method_setValue", {A::nullableClassMethodArgument(NSObject::staticClass())});
   // The binder crosses as an object that adopts the binding interface.
   d.property(

@@ -2,6 +2,7 @@
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UINavigationController.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
@@ -36,7 +37,10 @@ void VXNavigationController::setUp(const Ref<VXViewController>& rootViewControll
   navigationController->navigationBar()->setTranslucent(false);
   // Loading the navigation controller's view loads the root screen's, whose
   // load may fail; the view is loaded all the same.
-  failure.run([&] { navigationController->view(); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a navigation wrapper's load: its root screen's load");
+    navigationController->view();
+  });
   // The root view wraps the navigation controller's view and is stored
   // without the screen's wiring: the navigation screen has no host of its own.
   Ref<VXView> rootView = VXView::viewWithFrame(CGRect());

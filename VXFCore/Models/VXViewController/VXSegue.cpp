@@ -1,5 +1,6 @@
 #include "VXFCore/Models/VXViewController/VXSegue.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -129,7 +130,10 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
     // A tab's screen whose load fails is shown all the same.
     FirstFailure failure;
     auto tabBarController = VXTabBarController::tabBarControllerWithTabBarSegueInfo(extraTabBarSegueInfo_, failure);
-    failure.run([&] { runningWindow()->setRootViewController(tabBarController); });
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a tab bar segue: the tab bar set as the window's root");
+      runningWindow()->setRootViewController(tabBarController);
+    });
     failure.rethrow();
     return;
   }
@@ -144,13 +148,17 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
   // as it is shown, and its appearance) may fail: the destination is still
   // set up, wrapped and shown, then the first failure goes on.
   FirstFailure failure;
-  if (destinationVariable) failure.run([&] { destinationVariable->setValue(destination); });
+  if (destinationVariable) failure.run([&] {
+    const FailureInjection::NativePlace place("a segue: the destination variable's didSet");
+    destinationVariable->setValue(destination);
+  });
   for (const Ref<VXInvocation>& invocation : afterInitInvocations)
     failure.run([&] {
       objc::send<void>(
           invocation,
           "unarchiveAllObjectPlaceholdersThatAreArchivedAndReplaceWithObjectUniqueIdIndexerOfObjectIfExists:",
           id(source));
+      const FailureInjection::NativePlace place("a segue: its statements on the destination");
       invocation->invoke();
     });
   Ref<VXViewController> shown =
@@ -166,10 +174,16 @@ void VXSegue::show(const Ref<VXViewController>& source, const Ref<VXViewControll
   switch (presentationStyle_) {
     case Style::push:
       if (source)
-        if (Ref<UINavigationController> navigationController = source->viewController()->navigationController())
+        if (Ref<UINavigationController> navigationController = source->viewController()->navigationController()) {
+          const FailureInjection::NativePlace place("a push segue: the screen's load and appearance");
           navigationController->pushViewController(shown->viewController(), animated_);
+        }
       return;
-    case Style::setRoot: runningWindow()->setRootViewController(shown); return;
+    case Style::setRoot: {
+      const FailureInjection::NativePlace place("a root segue: the screen's load and appearance");
+      runningWindow()->setRootViewController(shown);
+      return;
+    }
     case Style::present:
     case Style::flipHorizontal:
     case Style::dissolve: {
@@ -180,6 +194,7 @@ void VXSegue::show(const Ref<VXViewController>& source, const Ref<VXViewControll
                                               : UIModalTransitionStyleCrossDissolve);
       controller->setModalPresentationStyle(isTransparent_ ? UIModalPresentationOverFullScreen
                                                            : UIModalPresentationFullScreen);
+      const FailureInjection::NativePlace place("a presenting segue: the screen's load and appearance");
       if (source) source->viewController()->presentViewController(controller, animated_, nullptr);
       return;
     }

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NSFileManager.h"
 #include "Platform/Foundation/NSUUID.h"
 #include "Platform/Foundation/Worker.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "logging/Log.h"
 
 namespace {
@@ -165,7 +166,10 @@ void VPLContacts::requestAccess(NumberBlock completion) {
   auto store = std::make_shared<CNContactStore>();
   store->requestAccessForEntityType(
       CNEntityTypeContacts, [completion = std::move(completion)](bool granted, Ref<NSError>) {
-        runOnMainQueue([completion, granted] { callIfGiven(completion, NSNumber::numberWithBool(granted)); });
+        runOnMainQueue([completion, granted] {
+          const FailureInjection::NativePlace place("a contacts access request answered: the completion block");
+          callIfGiven(completion, NSNumber::numberWithBool(granted));
+        });
       });
 }
 
@@ -177,9 +181,15 @@ void VPLContacts::fetchContacts(ContactsBlock successBlock, Block errorBlock, Bl
         Worker::shared().run([store, successBlock, errorBlock, noAuthorizationBlock, granted, error] {
           if (error) {
             logFailure("access to the contacts failed", error);
-            return runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
+            return runOnMainQueue([errorBlock] {
+              const FailureInjection::NativePlace place("a contacts fetch refused: the error block");
+              callIfGiven(errorBlock);
+            });
           }
-          if (!granted) return runOnMainQueue([noAuthorizationBlock] { callIfGiven(noAuthorizationBlock); });
+          if (!granted) return runOnMainQueue([noAuthorizationBlock] {
+            const FailureInjection::NativePlace place("a contacts fetch without access: the no-authorization block");
+            callIfGiven(noAuthorizationBlock);
+          });
           auto request = std::make_shared<CNContactFetchRequest>(fetchKeys());
           auto contacts = std::make_shared<std::vector<Ref<CNContact>>>();
           Ref<NSError> readError;
@@ -187,9 +197,15 @@ void VPLContacts::fetchContacts(ContactsBlock successBlock, Block errorBlock, Bl
               request, &readError, [&](const Ref<CNContact>& contact, bool*) { contacts->push_back(contact); });
           if (!read) {
             logFailure("the contacts cannot be read", readError);
-            return runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
+            return runOnMainQueue([errorBlock] {
+              const FailureInjection::NativePlace place("a contacts fetch that cannot read: the error block");
+              callIfGiven(errorBlock);
+            });
           }
-          runOnMainQueue([successBlock, contacts] { callIfGiven(successBlock, std::move(*contacts)); });
+          runOnMainQueue([successBlock, contacts] {
+            const FailureInjection::NativePlace place("a contacts fetch: the success block");
+            callIfGiven(successBlock, std::move(*contacts));
+          });
         });
       });
 }
@@ -203,7 +219,10 @@ void VPLContacts::getAllContactsCount(NumberBlock successBlock) {
     Ref<NSError> readError;
     if (!store->enumerateContactsWithFetchRequest(request, &readError, [&](const Ref<CNContact>&, bool*) { ++count; }))
       return;
-    runOnMainQueue([successBlock, count] { callIfGiven(successBlock, NSNumber::numberWithLongLong(count)); });
+    runOnMainQueue([successBlock, count] {
+      const FailureInjection::NativePlace place("a contacts count: the success block");
+      callIfGiven(successBlock, NSNumber::numberWithLongLong(count));
+    });
   });
 }
 
@@ -231,7 +250,10 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
                                       Block noAuthorizationBlock) {
   auto fail = [errorBlock](const std::string& reason, const Ref<NSError>& error = nullptr) {
     logFailure(reason, error);
-    runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
+    runOnMainQueue([errorBlock] {
+      const FailureInjection::NativePlace place("a contacts export that failed: the error block");
+      callIfGiven(errorBlock);
+    });
   };
   if (customCsvName)
     if (auto refusal = refusedName(*customCsvName)) return fail("the CSV file is not written: " + *refusal);
@@ -240,7 +262,10 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
   // at the path only once all of it is stored: a failed export leaves no
   // part of a file, and a file there before stays as it was.
   Ref<CSVStreamWriter> writer = createCSVAt(path);
-  if (!writer) return runOnMainQueue([errorBlock] { callIfGiven(errorBlock); });
+  if (!writer) return runOnMainQueue([errorBlock] {
+    const FailureInjection::NativePlace place("a contacts export whose file cannot be made: the error block");
+    callIfGiven(errorBlock);
+  });
   std::vector<std::string_view> cells(csvHeader().begin(), csvHeader().end());
   writer->beginRow();
   Ref<NSError> error;
@@ -256,6 +281,7 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
     return [writer, path, fail, block = std::move(block)] {
       Ref<NSError> error;
       if (!writer->finish(&error)) return fail("cannot write the CSV file " + path, error);
+      const FailureInjection::NativePlace place("a contacts export without rows: its error or no-authorization block");
       callIfGiven(block);
     };
   };
@@ -273,6 +299,7 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
           }
         }
         if (!writer->finish(&error)) return fail("cannot write the CSV file " + path, error);
+        const FailureInjection::NativePlace place("a contacts export: the success block");
         callIfGiven(successBlock, path, NSNumber::numberWithInteger(static_cast<NSInteger>(contacts.size())));
       },
       closed(errorBlock), closed(noAuthorizationBlock));

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "VXFCore/Helpers/UserDefaults/VXUserDefaults.h"
@@ -28,7 +29,11 @@ std::optional<VXLocalNotificationsHelper::Mode>& storedNotificationMode() {
 
 /// Runs the block on the main queue, later; a block left out is not run.
 template <class Block, class... A> void later(const Block& block, A... arguments) {
-  if (block) DispatchQueue::main().async([block, arguments...] { block(arguments...); });
+  if (block)
+    DispatchQueue::main().async([block, arguments...] {
+      const FailureInjection::NativePlace place("a local notifications answer told later: the block for it");
+      block(arguments...);
+    });
 }
 
 std::string joined(const std::vector<Ref<NSString>>& texts, const std::string& separator) {
@@ -289,6 +294,7 @@ void VXLocalNotificationsHelper::removeAllPendingNotificationRequests() {
 
 void VXLocalNotificationsHelper::getPendingNotificationRequestsIdentifiers(IdentifiersBlock completion) {
   if (mode() == Mode::vexluneStudio_dev) {
+    const FailureInjection::NativePlace place("pending local notifications in development: the completion block");
     if (completion)
       completion(std::vector<Ref<NSString>>{
           NSString::stringWithUTF8String("DEV MODE - Run on iPhone to test Local Notifications")});

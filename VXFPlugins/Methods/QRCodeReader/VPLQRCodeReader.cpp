@@ -1,5 +1,6 @@
 #include "VXFPlugins/Methods/QRCodeReader/VPLQRCodeReader.h"
 
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXViewController/VXViewController.h"
 #include "VXFPlugins/Methods/PluginMethodArguments.h"
@@ -11,6 +12,7 @@ void VPLQRCodeReader::presentQRCodeReaderViewController(VPLQRCodeReaderBlocksDel
                                                         Ref<VXViewController> screen) {
   const auto status = AVCaptureDevice::authorizationStatusForMediaType(AVCaptureDevice::MediaTypeVideo);
   if (status == AVAuthorizationStatusDenied || status == AVAuthorizationStatusRestricted) {
+    const FailureInjection::NativePlace place("a QR scanner without camera access: the no-authorization block");
     if (readerHasNoAuthorizationBlock) readerHasNoAuthorizationBlock();
     return;
   }

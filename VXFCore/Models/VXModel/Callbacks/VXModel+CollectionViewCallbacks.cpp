@@ -2,6 +2,7 @@
 // UICollectionViewDelegateFlowLayout callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewCell.h"
@@ -119,7 +120,10 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
           UIMasterCollectionViewCell::reuseIdentifier, indexPath, failure);
     });
     if (auto host = cast<UIMasterCollectionViewCell>(cell)) {
-      failure.run([&] { host->setVxCell(cellModel); });
+      failure.run([&] {
+        const FailureInjection::NativePlace place("a grid's cell from the app: the template's awakeFromNib on its host");
+        host->setVxCell(cellModel);
+      });
       failure.rethrow();
       return cell;
     }

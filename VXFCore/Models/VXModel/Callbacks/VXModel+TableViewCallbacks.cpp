@@ -1,6 +1,7 @@
 // The UITableViewDataSource and UITableViewDelegate callbacks of a model.
 #include "Platform/Foundation/NSIndexPath.h"
 #include "Platform/Foundation/NSNumber.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITableView.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
@@ -85,7 +86,10 @@ Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(V
     cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
     auto host =
         cast<UIMasterTableViewCell>(tableView->dequeueReusableCellWithIdentifier(cellModel->uniqueId(), failure));
-    if (host) failure.run([&] { host->setVxCell(cellModel); });
+    if (host) failure.run([&] {
+      const FailureInjection::NativePlace place("a table's cell from the app: the template's awakeFromNib on its host");
+      host->setVxCell(cellModel);
+    });
     cell = host ? Ref<UITableViewCell>(host) : plainCell();
   }
   if (failure.failed()) tableView->setCellOfFailedAnswer(cell);

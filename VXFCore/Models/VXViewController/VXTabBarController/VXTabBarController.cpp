@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "VXFCore/Models/VXViewController/VXTabBarController/VXTabBarItem.h"
@@ -52,7 +53,10 @@ void VXTabBarController::setUp(const Ref<VXTabBarSegueInfo>& tabBarSegueInfo, Fi
   tabBarController->tabBar()->setBarTintColor(tabBarSegueInfo->backgroundColor());
   // Loading the tab bar's view loads the first tab's screen, whose load may
   // fail; the view is loaded all the same.
-  failure.run([&] { tabBarController->view(); });
+  failure.run([&] {
+    const FailureInjection::NativePlace place("a tab bar's load: the first tab's screen load");
+    tabBarController->view();
+  });
   setStoredRootVXView(VXView::viewWithView(tabBarController->viewIfLoaded()));
 }
 
