@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -178,7 +179,11 @@ void UINavigationController::declareRuntimeFace(objc::ClassDeclaration<UINavigat
       });
   declareViewControllers(d);
   d.method("pushViewController:animated:", &C::pushViewController);
-  d.method("popViewControllerAnimated:", &C::popViewControllerAnimated);
+  d.method(
+      "popViewControllerAnimated:", +[](C* controller, bool animated) {
+        const FailureInjection::NativePlace place("a pop by a message: the screens' disappearance and appearance");
+        return controller->popViewControllerAnimated(animated);
+      });
   d.method("popToRootViewControllerAnimated:", &C::popToRootViewControllerAnimated);
   d.method("topViewController", &C::topViewController);
   d.method("visibleViewController", &C::visibleViewController);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/LayoutEngine.h"
@@ -346,9 +347,15 @@ void UIView::layoutIfNeeded() {
     if (needingLayout.empty()) break;
     for (const auto& view : needingLayout) {
       id controller = view->viewDelegate();
-      if (controller) failure.run([&] { objc::send<void>(controller, "viewWillLayoutSubviews"); });
+      if (controller) failure.run([&] {
+        const FailureInjection::NativePlace place("a screen's view laid out: the screen's will-layout");
+        objc::send<void>(controller, "viewWillLayoutSubviews");
+      });
       failure.run([&] { view->layoutSubviews(); });
-      if (controller) failure.run([&] { objc::send<void>(controller, "viewDidLayoutSubviews"); });
+      if (controller) failure.run([&] {
+        const FailureInjection::NativePlace place("a screen's view laid out: the screen's did-layout");
+        objc::send<void>(controller, "viewDidLayoutSubviews");
+      });
     }
   }
   if (!needingLayout.empty())

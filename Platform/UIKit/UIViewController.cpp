@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -119,7 +120,11 @@ void UIViewController::transition(const Ref<UIViewController>& from, const Ref<U
     if (finish) failure.run(finish);
     failure.rethrow();
   };
-  if (animated) RunLoop::main().post(std::move(did));
+  if (animated)
+    RunLoop::main().post(FailureInjection::carried(std::function<void()>([did = std::move(did)] {
+      const FailureInjection::NativePlace place("an animated transition's end: the screens' did-appear and did-disappear");
+      did();
+    })));
   else failure.run(did);
   failure.rethrow();
 }
@@ -247,6 +252,7 @@ void UIViewController::presentViewController(const Ref<UIViewController>& contro
     if (fullScreen && context->presented_ == controller && !controller->beingDismissed_ && context->view_ &&
         context->view_->superview() && context->view_->superview()->isWindow())
       context->view_->removeFromSuperview();
+    const FailureInjection::NativePlace place("a presentation's end: its completion block");
     if (completion) completion();
   };
   transition(fullScreen ? context : nullptr, contextVisible ? controller : nullptr, animated && contextVisible, true,
@@ -291,10 +297,15 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
       presented->presented_ = nullptr;
       presented->beingDismissed_ = false;
     }
+    const FailureInjection::NativePlace place("a dismissal's end: its completion block");
     if (completion) failure.run(completion);
     failure.rethrow();
   };
-  if (animated) RunLoop::main().post(std::move(did));
+  if (animated)
+    RunLoop::main().post(FailureInjection::carried(std::function<void()>([did = std::move(did)] {
+      const FailureInjection::NativePlace place("an animated dismissal's end: the screens' did-disappear and did-appear");
+      did();
+    })));
   else failure.run(did);
   failure.rethrow();
 }
@@ -368,8 +379,17 @@ void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewControlle
   d.method("removeFromParentViewController", &C::removeFromParentViewController);
   d.method("navigationController", &C::navigationController);
   d.method("tabBarController", &C::tabBarController);
-  d.method("presentViewController:animated:completion:", &C::presentViewController);
-  d.method("dismissViewControllerAnimated:completion:", &C::dismissViewControllerAnimated);
+  d.method(
+      "presentViewController:animated:completion:",
+      +[](C* controller, Ref<UIViewController> presented, bool animated, Completion completion) {
+        const FailureInjection::NativePlace place("a presentation by a message: the screens' load and appearance");
+        controller->presentViewController(presented, animated, std::move(completion));
+      });
+  d.method(
+      "dismissViewControllerAnimated:completion:", +[](C* controller, bool animated, Completion completion) {
+        const FailureInjection::NativePlace place("a dismissal by a message: the screens' disappearance and appearance");
+        controller->dismissViewControllerAnimated(animated, std::move(completion));
+      });
   d.method("presentedViewController", &C::presentedViewController);
   d.method("presentingViewController", &C::presentingViewController);
   d.property("modalPresentationStyle", &C::modalPresentationStyle, &C::setModalPresentationStyle);

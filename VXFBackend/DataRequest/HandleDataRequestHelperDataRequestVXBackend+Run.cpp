@@ -12,6 +12,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Promise/Promise.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/UIImage.h"
 #include "VXFBackend/Application/VXApplication+BackendHelpers.h"
@@ -434,6 +435,7 @@ void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
     Ref<VXVariable> variable = model->getVariableWithName(parameter->displayName());
     if (!variable) continue;
     id value = parameter->getCurrentValue(screenForValues());
+    const FailureInjection::NativePlace place("a backend update request: a field of its model set");
     if (!isRelationship(*variable)) {
       if (holdsBackendImage(*variable)) {
         // An image parameter that gives no image leaves the field as it is.

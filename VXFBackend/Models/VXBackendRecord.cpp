@@ -19,6 +19,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/FirstFailure.h"
 #include "Platform/UIKit/HexColorCodec.h"
 #include "Platform/UIKit/UIColor.h"
@@ -496,6 +497,7 @@ Ref<VXBackendModel> VXBackendRecord::generateBackendModelWithValues(FirstFailure
   // The record's variables, or its definition's and its values while it
   // keeps values alone (none of which is a plain list, so a variable's
   // value is the one it keeps).
+  const FailureInjection::NativePlace place("a backend record made into a model: a field's didSet");
   const size_t count = hasVariables_ ? variablesSet_.size() : values_.size();
   for (size_t i = 0; i < count; ++i) {
     const VXVariable& recordVariable = hasVariables_ ? *variablesSet_[i] : *definition_->variablesSet()[i];

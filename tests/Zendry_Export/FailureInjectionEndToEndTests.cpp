@@ -87,6 +87,13 @@ const char* const kAnswers[] = {
 const std::regex kRunOwnFile("(^|/)\\.lock$|\\.sqlite(-shm|-wal)?$|token$");
 /// A time in seconds read off the clock: since 1970 or since 2001.
 const std::regex kClockTime("\\b[0-9]{9,10}\\.[0-9]+\\b");
+/// Named places whose part's failure decides what the user sees, by design:
+/// a bound list's cell whose element could not be shown shows nothing; a
+/// dump reads answers too.
+const char* const kDecidingPlaces[] = {
+    "a bound list's cell: the element set into the template's variable",
+    "a dump: a map annotation's title",  // the pin's title shows as null
+};
 
 /// An object id made at random: the class's name, "_", 32 hex digits.
 const std::regex kObjectId("_[0-9A-F]{32}\\b");
@@ -448,9 +455,10 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   // e. After a part with no run around it finished its statements, the
   // user sees what the clean run showed.
   const std::string selector = selectorOf(throughOf(starter));
-  // A dump reads answers too (a pin's title), with no message around them.
+  // A dump reads answers too (a pin's title).
+  const std::string place = innermostPlace(starter);
   const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
-                       innermostPlace(starter).starts_with("the host command 'dump");
+                       std::ranges::any_of(kDecidingPlaces, [&](const char* p) { return place == p; });
   if (alone && !decides) {
     // Every field of every dump, and every file the app left.
     for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UINavigationController.h"
@@ -188,14 +189,19 @@ Ref<VXViewController> hostedScreen(const Ref<UIViewController>& controller) {
 }  // namespace
 
 void VXViewController::presentWithViewController(const Ref<UIViewController>& controller) {
+  const FailureInjection::NativePlace place("a screen presenting a controller: its load and appearance");
   viewController()->presentViewController(unwrap(controller), true, nullptr);
 }
 
 void VXViewController::presentWithVxviewController(const Ref<VXViewController>& screen) {
+  const FailureInjection::NativePlace place("a screen presenting a screen: its load and appearance");
   viewController()->presentViewController(unwrap(screen)->viewController(), true, nullptr);
 }
 
-void VXViewController::dismiss() { viewController()->dismissViewControllerAnimated(true, nullptr); }
+void VXViewController::dismiss() {
+  const FailureInjection::NativePlace place("a screen dismissed: the screens' disappearance and appearance");
+  viewController()->dismissViewControllerAnimated(true, nullptr);
+}
 
 void VXViewController::hideNavigationBar() {
   if (Ref<UINavigationController> navigationController = viewController()->navigationController())

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Network/NetworkReachability.h"
 #include "Platform/Network/PercentEncoding.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/UIKit/UIAlertAction.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIImage.h"
@@ -385,6 +386,7 @@ void VXAPICall::handleResponse(const Ref<APIDataResponse>& response, const Ref<V
   VXFunctionInvocation::Arguments arguments;
   for (const auto& parameter : chosen->responseParameters())
     arguments.push_back(chosen->getResponseObject(*parameter, *response));
+  const FailureInjection::NativePlace place("a REST call's response: the delegate's response function");
   VXFunctionInvocation::functionInvocationWithObject(delegate, function, std::move(arguments))->invoke();
 }
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "Platform/Runtime/ClassDeclaration.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "Platform/Runtime/ObjCRuntime.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
@@ -72,6 +73,7 @@ void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const
   auto bindable = dynamic_cast<const BindableObject*>(eventActionParameter.get());
   std::optional<Binding> binding = bindable ? bindable->getCurrentBindableValuePlaceholder() : std::nullopt;
   if (!binding) return;
+  const FailureInjection::NativePlace place("an event action's block value: the parameter's variable, function or view");
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;

@@ -1,6 +1,7 @@
 #include "VXFPlugins/Views/VXTimer/VXTimer.h"
 
 #include "Platform/Foundation/NSTimer.h"
+#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/EventAction/EventAction.h"
 #include "VXFCore/Models/EventAction/EventActionList.h"
 #include "VXFCore/Models/VXViews/UILabelCustom/UILabelCustom.h"
@@ -102,6 +103,7 @@ void VXTimer::updateTimer() {
     VXFLog::log()->error("The timer " + uniqueId() + " ended without a screen to fire its actions in");
     return;
   }
+  const FailureInjection::NativePlace place("a timer view's countdown ended: its timer-ended actions");
   EventAction::fireEventActions(timerEndedEventActions_, model);
 }
 
