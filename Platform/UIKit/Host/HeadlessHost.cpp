@@ -1104,7 +1104,6 @@ void HeadlessHost::shake() {
   const auto top = screens.topScreen();
   if (!top) throw std::runtime_error("no screen is shown");
   // As a message, so that a runtime class's own method is reached too.
-  const FailureInjection::NativePlace place("a shake of the device: the top screen's motion-ended");
   Messages::send(top, "motionEnded:withEvent:", {number(UIEventSubtypeMotionShake), nullptr});
 }
 
