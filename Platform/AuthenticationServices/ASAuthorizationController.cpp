@@ -86,7 +86,8 @@ void ASAuthorizationController::answer(bool signIn) {
         {NSString::stringWithUTF8String("The user canceled the authorization attempt.")},
         {NSString::stringWithUTF8String(NSError::LocalizedDescriptionKey)});
     if (listener && listener->respondsToSelector("authorizationController:didCompleteWithError:")) {
-      const FailureInjection::NativePlace place("a sign-in sheet cancelled by the user: the delegate's did-complete-with-error");
+      const FailureInjection::NativePlace place(
+          "a sign-in sheet cancelled by the user: the delegate's did-complete-with-error");
       objc::send<void>(listener, "authorizationController:didCompleteWithError:", me,
                        NSError::errorWithDomain(ErrorDomain, ErrorCanceled, info));
     }
@@ -107,7 +108,8 @@ void ASAuthorizationController::answer(bool signIn) {
     credential->fullName->familyName = account.familyName;
   }
   if (listener && listener->respondsToSelector("authorizationController:didCompleteWithAuthorization:")) {
-    const FailureInjection::NativePlace place("a sign-in sheet signed in by the user: the delegate's did-complete-with-authorization");
+    const FailureInjection::NativePlace place(
+        "a sign-in sheet signed in by the user: the delegate's did-complete-with-authorization");
     objc::send<void>(listener, "authorizationController:didCompleteWithAuthorization:", me,
                      std::make_shared<ASAuthorization>(credential));
   }

@@ -74,7 +74,8 @@ void MKMapView::layoutSubviews() {
 void MKMapView::setShowsUserLocation(bool on) {
   if (on == showsUserLocation_) return;
   showsUserLocation_ = on;
-  const FailureInjection::NativePlace place("a map's user location shown or hidden: the delegate's will-start or did-stop locating");
+  const FailureInjection::NativePlace place(
+      "a map's user location shown or hidden: the delegate's will-start or did-stop locating");
   tellDelegate(on ? "mapViewWillStartLocatingUser:" : "mapViewDidStopLocatingUser:");
 }
 

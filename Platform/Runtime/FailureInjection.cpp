@@ -99,9 +99,8 @@ Teller tellerOf(size_t skipped) {
       case Place::Kind::block: teller.through.push_back(describe(place)); continue;
       case Place::Kind::native: teller.named = place.name; return teller;
       case Place::Kind::appCode: {
-        const bool sent = std::ranges::any_of(teller.through, [](const std::string& step) {
-          return !step.starts_with("a block passed to ");
-        });
+        const bool sent = std::ranges::any_of(
+            teller.through, [](const std::string& step) { return !step.starts_with("a block passed to "); });
         if (!sent) teller.named = describe(place);
         return teller;
       }

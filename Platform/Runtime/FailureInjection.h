@@ -95,8 +95,7 @@ class PlaceScope {
 /// all from the sources. Nothing is marked while the switch is off.
 class NativePlace {
  public:
-  template <std::size_t N>
-  explicit NativePlace(const char (&name)[N]) noexcept
+  template <std::size_t N> explicit NativePlace(const char (&name)[N]) noexcept
       : pushed_(isOn() && detail::push(Place::Kind::native, std::string_view(name, N - 1), nullptr)) {}
   ~NativePlace() {
     if (pushed_) detail::pop();

@@ -405,13 +405,13 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
       const FailureInjection::NativePlace place("a grid's item tapped: the delegate's should-highlight");
       if (!ask("collectionView:shouldHighlightItemAtIndexPath:")) return nullptr;
     }
-{
+    {
       const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-highlight");
-          tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
+      tell("collectionView:didHighlightItemAtIndexPath:", indexPath);
     }
-{
+    {
       const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-unhighlight");
-          tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
+      tell("collectionView:didUnhighlightItemAtIndexPath:", indexPath);
     }
     if (allowsMultipleSelection_ && std::ranges::find(selectedItems_, item) != selectedItems_.end()) {
       {
@@ -419,9 +419,9 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
         if (!ask("collectionView:shouldDeselectItemAtIndexPath:")) return nullptr;
       }
       failure.run([&] { deselectItemAtIndexPath(indexPath, false); });
-{
+      {
         const FailureInjection::NativePlace place("a grid's item tapped again: the delegate's did-deselect");
-              tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
+        tell("collectionView:didDeselectItemAtIndexPath:", indexPath);
       }
       return nullptr;
     }
@@ -433,15 +433,16 @@ Ref<NSIndexPath> UICollectionView::tapItemAsUser(const Ref<NSIndexPath>& indexPa
       for (const Ref<NSIndexPath>& before : indexPathsForSelectedItems())
         if (itemOf(before) != item) {
           failure.run([&] { deselectItemAtIndexPath(before, false); });
-{
-            const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-deselect of the item before");
-                      tell("collectionView:didDeselectItemAtIndexPath:", before);
+          {
+            const FailureInjection::NativePlace place(
+                "a grid's item tapped: the delegate's did-deselect of the item before");
+            tell("collectionView:didDeselectItemAtIndexPath:", before);
           }
         }
     failure.run([&] { selectItemAtIndexPath(indexPath, false, UICollectionViewScrollPositionNone); });
-{
+    {
       const FailureInjection::NativePlace place("a grid's item tapped: the delegate's did-select");
-          tell("collectionView:didSelectItemAtIndexPath:", indexPath);
+      tell("collectionView:didSelectItemAtIndexPath:", indexPath);
     }
     return indexPath;
   };

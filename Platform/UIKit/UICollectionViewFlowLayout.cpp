@@ -153,7 +153,8 @@ void UICollectionViewFlowLayout::prepareLayout() {
       auto value = fallback;
       if (layoutDelegateAnswers(delegate, selector))
         failure.run([&] {
-          const FailureInjection::NativePlace place("a grid's layout: the delegate's spacing or header or footer size of a section");
+          const FailureInjection::NativePlace place(
+              "a grid's layout: the delegate's spacing or header or footer size of a section");
           value = objc::send<decltype(fallback)>(delegate, selector, me, layout, section);
         });
       return value;

@@ -13,11 +13,12 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
   if (offset == contentOffset()) return;
   setBounds({offset, bounds().size});
   // The delegate hears of the scroll whatever the content's update does.
-  FirstFailure::then([&] { contentOffsetDidChange(); },
-                     [&] {
-                       const FailureInjection::NativePlace place("a scroll view's offset changed: the delegate's did-scroll");
-                       tellDelegate("scrollViewDidScroll:");
-                     });
+  FirstFailure::then(
+      [&] { contentOffsetDidChange(); },
+      [&] {
+        const FailureInjection::NativePlace place("a scroll view's offset changed: the delegate's did-scroll");
+        tellDelegate("scrollViewDidScroll:");
+      });
 }
 
 void UIScrollView::setContentOffsetAnimated(const CGPoint& offset, bool animated) {
@@ -84,13 +85,15 @@ bool UIScrollView::dragTo(const CGPoint& offset) {
   if (decelerate) {
     decelerating_ = true;
     failure.run([&] {
-      const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's will-begin-decelerating");
+      const FailureInjection::NativePlace place(
+          "a scroll view dragged by the user: the delegate's will-begin-decelerating");
       tellDelegate("scrollViewWillBeginDecelerating:");
     });
     failure.run([&] { setContentOffset(settled); });
     decelerating_ = false;
     failure.run([&] {
-      const FailureInjection::NativePlace place("a scroll view dragged by the user: the delegate's did-end-decelerating");
+      const FailureInjection::NativePlace place(
+          "a scroll view dragged by the user: the delegate's did-end-decelerating");
       tellDelegate("scrollViewDidEndDecelerating:");
     });
   }
@@ -103,7 +106,8 @@ bool UIScrollView::scrollToTopAsUser() {
   prepareContent();
   id delegate = this->delegate();
   if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:")) {
-    const FailureInjection::NativePlace place("a scroll view's scroll to top by the user: the delegate's should-scroll");
+    const FailureInjection::NativePlace place(
+        "a scroll view's scroll to top by the user: the delegate's should-scroll");
     if (!objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef())) return false;
   }
   FirstFailure::then(
@@ -111,7 +115,8 @@ bool UIScrollView::scrollToTopAsUser() {
         setContentOffset({contentOffset().x, minimumContentOffset().y});
       },
       [&] {
-        const FailureInjection::NativePlace place("a scroll view's scroll to top by the user: the delegate's did-scroll-to-top");
+        const FailureInjection::NativePlace place(
+            "a scroll view's scroll to top by the user: the delegate's did-scroll-to-top");
         tellDelegate("scrollViewDidScrollToTop:");
       });
   return true;

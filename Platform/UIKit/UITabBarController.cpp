@@ -92,7 +92,8 @@ bool UITabBarController::selectTabAtIndexAsUser(NSUInteger index) {
   auto delegate = delegate_.lock();
   if (delegate && delegate->respondsToSelector("tabBarController:shouldSelectViewController:")) {
     const FailureInjection::NativePlace place("a tab chosen by the user: the delegate's should-select");
-    if (!objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller)) return false;
+    if (!objc::send<bool>(delegate, "tabBarController:shouldSelectViewController:", selfRef(), controller))
+      return false;
   }
   // The delegate hears of the selection even when the tab's own calls fail.
   FirstFailure::then(
@@ -100,12 +101,11 @@ bool UITabBarController::selectTabAtIndexAsUser(NSUInteger index) {
         const FailureInjection::NativePlace place("a tab chosen by the user: the tabs' disappearance and appearance");
         select(controller);
       },
-                     [&] {
-                       const FailureInjection::NativePlace place("a tab chosen by the user: the delegate's did-select");
-                       auto current = delegate_.lock();
-                       if (current && current->respondsToSelector("tabBarController:didSelectViewController:"))
-                         objc::send<void>(current, "tabBarController:didSelectViewController:", selfRef(), controller);
-                     });
+      [&] {
+        auto current = delegate_.lock();
+        if (current && current->respondsToSelector("tabBarController:didSelectViewController:"))
+          objc::send<void>(current, "tabBarController:didSelectViewController:", selfRef(), controller);
+      });
   return true;
 }
 

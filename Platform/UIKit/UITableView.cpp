@@ -159,11 +159,10 @@ void UITableView::load() {
       const Ref<NSIndexPath> indexPath = NSIndexPath::indexPathForRowInSection(r, static_cast<NSInteger>(s));
       CGFloat height = rowHeight_;
       if (delegateHeights)
-        failure.run(
-            [&] {
-              const FailureInjection::NativePlace place("a table's load: the delegate's row height");
-              height = objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath);
-            });
+        failure.run([&] {
+          const FailureInjection::NativePlace place("a table's load: the delegate's row height");
+          height = objc::send<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", me, indexPath);
+        });
       if (height < 0) {
         section.automatic[static_cast<size_t>(r)] = true;
         height = uniform;
@@ -569,11 +568,10 @@ void UITableView::selectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool a
 void UITableView::deselectRowAtIndexPath(const Ref<NSIndexPath>& indexPath, bool animated) {
   const Row row = rowOf(indexPath);
   if (std::erase(selectedRows_, row) == 0) return;
-  if (auto visible = visibleCells_.find(row); visible != visibleCells_.end())
-{
-      const FailureInjection::NativePlace place("a table's row deselected: the cell's setSelected");
-          visible->second->setSelectedAnimated(false, animated);
-    }
+  if (auto visible = visibleCells_.find(row); visible != visibleCells_.end()) {
+    const FailureInjection::NativePlace place("a table's row deselected: the cell's setSelected");
+    visible->second->setSelectedAnimated(false, animated);
+  }
 }
 
 Ref<NSIndexPath> UITableView::indexPathForSelectedRow() const {
@@ -603,32 +601,30 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
   const auto tap = [&]() -> Ref<NSIndexPath> {
     bool highlight = true;
     if (tablePeerAnswers(delegate, "tableView:shouldHighlightRowAtIndexPath:"))
-      failure.run(
-          [&] {
+      failure.run([&] {
         const FailureInjection::NativePlace place("a table's row tapped: the delegate's should-highlight");
         highlight = objc::send<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", me, indexPath);
       });
     if (!highlight) return nullptr;
-{
+    {
       const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-highlight");
-          tell("tableView:didHighlightRowAtIndexPath:", indexPath);
+      tell("tableView:didHighlightRowAtIndexPath:", indexPath);
     }
-{
+    {
       const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-unhighlight");
-          tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
+      tell("tableView:didUnhighlightRowAtIndexPath:", indexPath);
     }
     Ref<NSIndexPath> selected = indexPath;
     if (tablePeerAnswers(delegate, "tableView:willSelectRowAtIndexPath:"))
       failure.run([&] {
-        const FailureInjection::NativePlace place("a table's row tapped: the delegate's will-select");
         selected = cast<NSIndexPath>(objc::send<id>(delegate, "tableView:willSelectRowAtIndexPath:", me, indexPath));
       });
     if (!selected || !contains(rowOf(selected))) return nullptr;
     if (allowsMultipleSelection_ && std::ranges::find(selectedRows_, rowOf(selected)) != selectedRows_.end()) {
       failure.run([&] { deselectRowAtIndexPath(selected, false); });
-{
+      {
         const FailureInjection::NativePlace place("a table's row tapped again: the delegate's did-deselect");
-              tell("tableView:didDeselectRowAtIndexPath:", selected);
+        tell("tableView:didDeselectRowAtIndexPath:", selected);
       }
       return nullptr;
     }
@@ -636,15 +632,16 @@ Ref<NSIndexPath> UITableView::tapRowAsUser(const Ref<NSIndexPath>& indexPath) {
       for (const Ref<NSIndexPath>& before : indexPathsForSelectedRows())
         if (rowOf(before) != rowOf(selected)) {
           failure.run([&] { deselectRowAtIndexPath(before, false); });
-{
-            const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-deselect of the row before");
-                      tell("tableView:didDeselectRowAtIndexPath:", before);
+          {
+            const FailureInjection::NativePlace place(
+                "a table's row tapped: the delegate's did-deselect of the row before");
+            tell("tableView:didDeselectRowAtIndexPath:", before);
           }
         }
     failure.run([&] { selectRowAtIndexPath(selected, false, UITableViewScrollPositionNone); });
-{
+    {
       const FailureInjection::NativePlace place("a table's row tapped: the delegate's did-select");
-          tell("tableView:didSelectRowAtIndexPath:", selected);
+      tell("tableView:didSelectRowAtIndexPath:", selected);
     }
     return selected;
   };

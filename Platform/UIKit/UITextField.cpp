@@ -74,10 +74,7 @@ void UITextField::setBorderStyle(NSInteger style) {
 bool UITextField::becomeFirstResponder() {
   FirstFailure failure;
   if (editing_.begin(delegate(), self(), failure))
-    failure.run([&] {
-      const FailureInjection::NativePlace place("a text field made first responder: its editing-did-begin actions");
-      sendActionsForControlEvents(UIControlEventEditingDidBegin);
-    });
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
   failure.rethrow();
   return editing_.isEditing();
 }
@@ -85,10 +82,7 @@ bool UITextField::becomeFirstResponder() {
 bool UITextField::resignFirstResponder() {
   FirstFailure failure;
   if (editing_.end(delegate(), self(), failure))
-    failure.run([&] {
-      const FailureInjection::NativePlace place("a text field resigning first responder: its editing-did-end actions");
-      sendActionsForControlEvents(UIControlEventEditingDidEnd);
-    });
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidEnd); });
   failure.rethrow();
   return !editing_.isEditing();
 }
@@ -98,10 +92,7 @@ bool UITextField::editAsUser(const UITextEditing::Edit& edit) {
   const bool wasEditing = editing_.isEditing();
   const bool mayChange = editing_.mayEdit(delegate(), self(), edit, failure);
   if (!wasEditing && editing_.isEditing())
-    failure.run([&] {
-      const FailureInjection::NativePlace place("a text field's first edit by the user: its editing-did-begin actions");
-      sendActionsForControlEvents(UIControlEventEditingDidBegin);
-    });
+    failure.run([&] { sendActionsForControlEvents(UIControlEventEditingDidBegin); });
   if (mayChange) {
     text_.apply(edit);
     textChanged(failure);
@@ -139,10 +130,7 @@ bool UITextField::pressClearAsUser() {
 }
 
 void UITextField::textChanged(FirstFailure& failure) {
-  failure.run([&] {
-    const FailureInjection::NativePlace place("a text field's text changed: its editing-changed actions");
-    sendActionsForControlEvents(UIControlEventEditingChanged);
-  });
+  failure.run([&] { sendActionsForControlEvents(UIControlEventEditingChanged); });
   failure.run([&] {
     NSNotificationCenter::defaultCenter()->postNotificationName("UITextFieldTextDidChangeNotification", self());
   });

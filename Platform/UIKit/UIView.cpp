@@ -347,15 +347,17 @@ void UIView::layoutIfNeeded() {
     if (needingLayout.empty()) break;
     for (const auto& view : needingLayout) {
       id controller = view->viewDelegate();
-      if (controller) failure.run([&] {
-        const FailureInjection::NativePlace place("a screen's view laid out: the screen's will-layout");
-        objc::send<void>(controller, "viewWillLayoutSubviews");
-      });
+      if (controller)
+        failure.run([&] {
+          const FailureInjection::NativePlace place("a screen's view laid out: the screen's will-layout");
+          objc::send<void>(controller, "viewWillLayoutSubviews");
+        });
       failure.run([&] { view->layoutSubviews(); });
-      if (controller) failure.run([&] {
-        const FailureInjection::NativePlace place("a screen's view laid out: the screen's did-layout");
-        objc::send<void>(controller, "viewDidLayoutSubviews");
-      });
+      if (controller)
+        failure.run([&] {
+          const FailureInjection::NativePlace place("a screen's view laid out: the screen's did-layout");
+          objc::send<void>(controller, "viewDidLayoutSubviews");
+        });
     }
   }
   if (!needingLayout.empty())

@@ -122,7 +122,8 @@ void UIViewController::transition(const Ref<UIViewController>& from, const Ref<U
   };
   if (animated)
     RunLoop::main().post(FailureInjection::carried(std::function<void()>([did = std::move(did)] {
-      const FailureInjection::NativePlace place("an animated transition's end: the screens' did-appear and did-disappear");
+      const FailureInjection::NativePlace place(
+          "an animated transition's end: the screens' did-appear and did-disappear");
       did();
     })));
   else failure.run(did);
@@ -303,7 +304,8 @@ void UIViewController::dismissPresentedOf(const Ref<UIViewController>& context, 
   };
   if (animated)
     RunLoop::main().post(FailureInjection::carried(std::function<void()>([did = std::move(did)] {
-      const FailureInjection::NativePlace place("an animated dismissal's end: the screens' did-disappear and did-appear");
+      const FailureInjection::NativePlace place(
+          "an animated dismissal's end: the screens' did-disappear and did-appear");
       did();
     })));
   else failure.run(did);
@@ -387,7 +389,8 @@ void UIViewController::declareRuntimeFace(objc::ClassDeclaration<UIViewControlle
       });
   d.method(
       "dismissViewControllerAnimated:completion:", +[](C* controller, bool animated, Completion completion) {
-        const FailureInjection::NativePlace place("a dismissal by a message: the screens' disappearance and appearance");
+        const FailureInjection::NativePlace place(
+            "a dismissal by a message: the screens' disappearance and appearance");
         controller->dismissViewControllerAnimated(animated, std::move(completion));
       });
   d.method("presentedViewController", &C::presentedViewController);

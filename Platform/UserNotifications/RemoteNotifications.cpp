@@ -65,9 +65,7 @@ void deliver(const Ref<NSDictionary>& userInfo, const std::string& identifier) {
                            NSBlock::make(std::function<void(NSUInteger)>([](NSUInteger) {})));
         }
       },
-      [] {
-        NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification);
-      });
+      [] { NSNotificationCenter::defaultCenter()->postNotificationName(DidReceiveNotification); });
 }
 
 const std::vector<Ref<NSDictionary>>& received() { return receivedPayloads(); }

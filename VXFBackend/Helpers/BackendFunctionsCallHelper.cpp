@@ -90,11 +90,10 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
                                      ErrorBlock errorBlock) {
   auto failLater = [&errorBlock](std::string message) {
     if (errorBlock)
-      DispatchQueue::main().async(
-          [errorBlock = std::move(errorBlock), message = std::move(message)] {
-            const FailureInjection::NativePlace place("a backend function not called: the error block");
-            errorBlock(message);
-          });
+      DispatchQueue::main().async([errorBlock = std::move(errorBlock), message = std::move(message)] {
+        const FailureInjection::NativePlace place("a backend function not called: the error block");
+        errorBlock(message);
+      });
   };
   std::string refused;
   id data = functionCallData(dataModel, refused);

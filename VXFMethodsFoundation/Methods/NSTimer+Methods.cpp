@@ -8,11 +8,11 @@
 
 void NSTimerVXFMethodsFoundation::executeAfterDelayInSeconds(Ref<NSNumber> seconds, std::function<void()> block) {
   if (!block) return;
-  NSTimer::scheduledTimerWithTimeInterval(seconds ? seconds->doubleValue() : 0, false,
-                                          [block = std::move(block)](const Ref<NSTimer>&) {
-                                            const FailureInjection::NativePlace place("a timer's delay passed: the block");
-                                            block();
-                                          });
+  NSTimer::scheduledTimerWithTimeInterval(
+      seconds ? seconds->doubleValue() : 0, false, [block = std::move(block)](const Ref<NSTimer>&) {
+        const FailureInjection::NativePlace place("a timer's delay passed: the block");
+        block();
+      });
 }
 
 void NSTimerVXFMethodsFoundation::declareRuntimeFace(VXClassDeclaration<NSTimer>& d) {

@@ -22,13 +22,18 @@
 //      statement: the status, the screens, the lists' rows and cells, the
 //      web pages, the maps' regions, the pickers and the system screens
 //      shown are the clean run's, except where the part's own answer
-//      decides them (kAnswers);
+//      decides them (kAnswers, kDecidingPlaces);
 //   f. the failing run stops: no statement of the failing part or of a
 //      part that called it, and no later action of the events around it,
 //      runs after the failure (the switch tells where one does).
 //
+// And once over all journeys (FailureInjectionPlaces): every part starts
+// at a named place (a FailureInjection::NativePlace), and every named place
+// of the code (scripts/list-injection-places.py) is reached by a journey,
+// but those docs/failure-injection.md lists, with why, as reached by none.
+//
 // In a test run, each app runs a sample of its parts: every distinct
-// native place once, then parts spread evenly, up to VX_INJECTION_RUNS
+// named place once, then parts spread evenly, up to VX_INJECTION_RUNS
 // runs a form (default 12). VX_INJECTION_RUNS=all runs every part in both
 // forms (scripts/inject-failures.sh).
 #include <gtest/gtest.h>
@@ -475,8 +480,8 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   return found;
 }
 
-/// Which parts to fail: all, or every distinct place's first part, then
-/// parts spread evenly, up to `budget`.
+/// Which parts to fail: all, or every distinct place's first part (however
+/// many places there are), then parts spread evenly, up to `budget`.
 std::vector<size_t> partsToFail(const std::vector<std::string>& starters, size_t budget, bool all) {
   std::vector<size_t> chosen;
   if (all || starters.size() <= budget) {
@@ -484,7 +489,7 @@ std::vector<size_t> partsToFail(const std::vector<std::string>& starters, size_t
     return chosen;
   }
   std::set<std::string> places;
-  for (size_t n = 1; n <= starters.size() && chosen.size() < budget; ++n)
+  for (size_t n = 1; n <= starters.size(); ++n)
     if (places.insert(innermostPlace(starters[n - 1])).second) chosen.push_back(n);
   for (size_t k = 0; chosen.size() < budget && k < budget; ++k) {
     const size_t n = 1 + k * starters.size() / budget;
@@ -566,9 +571,9 @@ INSTANTIATE_TEST_SUITE_P(Apps, FailureInjection, ::testing::ValuesIn(journeyName
 
 /// Every named place of the code (scripts/list-injection-places.py --names).
 std::set<std::string> listedPlaces(std::string& faults) {
-  const std::string command =
-      "/usr/bin/python3 " + (fs::path(VX_SOURCE_DIR) / "scripts" / "list-injection-places.py").string() +
-      " --names 2>&1";
+  const std::string command = "/usr/bin/python3 " +
+                              (fs::path(VX_SOURCE_DIR) / "scripts" / "list-injection-places.py").string() +
+                              " --names 2>&1";
   std::set<std::string> names;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) {
@@ -622,8 +627,7 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
       const fs::path runFolder = folder.path / names[i];
       const InjectedRun run = runJourney(readJourney(names[i], runFolder / "data"), runFolder, "count");
       if (run.app.signal != 0) broken[i] = names[i] + " ended by signal " + std::to_string(run.app.signal);
-      for (const std::string& line : linesAfter(run.app.err, "failure injection: part "))
-        starters[i].push_back(line);
+      for (const std::string& line : linesAfter(run.app.err, "failure injection: part ")) starters[i].push_back(line);
     }
   };
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -655,8 +659,8 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
   }
   size_t reachedListed = 0;
   for (const std::string& place : listed) reachedListed += reached.contains(place) ? 1 : 0;
-  std::cout << "[ injection ] " << listed.size() << " places named, " << reachedListed << " reached by "
-            << names.size() << " journeys (" << parts << " parts), " << excused.size() << " listed as reached by none\n";
+  std::cout << "[ injection ] " << listed.size() << " places named, " << reachedListed << " reached by " << names.size()
+            << " journeys (" << parts << " parts), " << excused.size() << " listed as reached by none\n";
   EXPECT_TRUE(unnamed.empty()) << "parts started at an unnamed place (name the native frame that calls the app's "
                                   "code with a FailureInjection::NativePlace):"
                                << unnamed;

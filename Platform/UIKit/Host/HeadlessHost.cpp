@@ -808,10 +808,8 @@ void HeadlessHost::type(const std::string& name, const std::string& value, Entry
   // Another text input: the entry replaces the content; then its listeners
   // hear of the edit as they do of typing.
   Messages::send(view, "setText:", {text(value)});
-  if (Messages::responds(view, "sendActionsForControlEvents:")) {
-    const FailureInjection::NativePlace place("a text typed into another input: its editing-changed actions");
+  if (Messages::responds(view, "sendActionsForControlEvents:"))
     Messages::send(view, "sendActionsForControlEvents:", {number(EditingChanged)});
-  }
 }
 
 void HeadlessHost::pressKey(const std::string& name, const std::string& key) {

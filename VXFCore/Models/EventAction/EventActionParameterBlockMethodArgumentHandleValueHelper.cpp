@@ -73,7 +73,8 @@ void EventActionParameterBlockMethodArgumentHandleValueHelper::handleValue(const
   auto bindable = dynamic_cast<const BindableObject*>(eventActionParameter.get());
   std::optional<Binding> binding = bindable ? bindable->getCurrentBindableValuePlaceholder() : std::nullopt;
   if (!binding) return;
-  const FailureInjection::NativePlace place("an event action's block value: the parameter's variable, function or view");
+  const FailureInjection::NativePlace place(
+      "an event action's block value: the parameter's variable, function or view");
   std::visit(
       [&](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;

@@ -93,14 +93,15 @@ void HandleDataRequestHelperDataRequest::handleFinishedResponse(const std::strin
   for (const auto& parameter : response->responseParameters()) {
     anyBound = anyBound || parameter->getCurrentBindableValuePlaceholder().has_value();
     failure.run([&] {
-      const FailureInjection::NativePlace place("a data request's response: a value put into the screen's variable, function or view");
+      const FailureInjection::NativePlace place(
+          "a data request's response: a value put into the screen's variable, function or view");
       parameter->handleValue(values->objectForKey(parameter->displayName()), screen);
     });
   }
   failure.rethrow();
-{
+  {
     const FailureInjection::NativePlace place("a data request's response: its event actions");
-      EventAction::fireEventActions(response->eventActions(), screen,
+    EventAction::fireEventActions(response->eventActions(), screen,
                                   EventAction::ExtraFireValues(EventAction::ResponseValues{values}));
   }
 

@@ -1,5 +1,5 @@
-#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "Platform/Runtime/FailureInjection.h"
+#include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Models/Invocations/VXClassDeclaration.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"

@@ -148,10 +148,11 @@ void VXSegue::performSegueIn(const Ref<VXViewController>& source, const Invocati
   // as it is shown, and its appearance) may fail: the destination is still
   // set up, wrapped and shown, then the first failure goes on.
   FirstFailure failure;
-  if (destinationVariable) failure.run([&] {
-    const FailureInjection::NativePlace place("a segue: the destination variable's didSet");
-    destinationVariable->setValue(destination);
-  });
+  if (destinationVariable)
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a segue: the destination variable's didSet");
+      destinationVariable->setValue(destination);
+    });
   for (const Ref<VXInvocation>& invocation : afterInitInvocations)
     failure.run([&] {
       objc::send<void>(

@@ -186,10 +186,11 @@ void VPLContacts::fetchContacts(ContactsBlock successBlock, Block errorBlock, Bl
               callIfGiven(errorBlock);
             });
           }
-          if (!granted) return runOnMainQueue([noAuthorizationBlock] {
-            const FailureInjection::NativePlace place("a contacts fetch without access: the no-authorization block");
-            callIfGiven(noAuthorizationBlock);
-          });
+          if (!granted)
+            return runOnMainQueue([noAuthorizationBlock] {
+              const FailureInjection::NativePlace place("a contacts fetch without access: the no-authorization block");
+              callIfGiven(noAuthorizationBlock);
+            });
           auto request = std::make_shared<CNContactFetchRequest>(fetchKeys());
           auto contacts = std::make_shared<std::vector<Ref<CNContact>>>();
           Ref<NSError> readError;
@@ -262,10 +263,11 @@ void VPLContacts::getAllContactsInCSV(std::optional<std::string> customCsvName, 
   // at the path only once all of it is stored: a failed export leaves no
   // part of a file, and a file there before stays as it was.
   Ref<CSVStreamWriter> writer = createCSVAt(path);
-  if (!writer) return runOnMainQueue([errorBlock] {
-    const FailureInjection::NativePlace place("a contacts export whose file cannot be made: the error block");
-    callIfGiven(errorBlock);
-  });
+  if (!writer)
+    return runOnMainQueue([errorBlock] {
+      const FailureInjection::NativePlace place("a contacts export whose file cannot be made: the error block");
+      callIfGiven(errorBlock);
+    });
   std::vector<std::string_view> cells(csvHeader().begin(), csvHeader().end());
   writer->beginRow();
   Ref<NSError> error;

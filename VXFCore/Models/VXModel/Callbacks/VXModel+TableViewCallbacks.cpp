@@ -86,10 +86,12 @@ Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(V
     cellModel->objectUniqueIdIndexer()->setObject(model->selfRef());
     auto host =
         cast<UIMasterTableViewCell>(tableView->dequeueReusableCellWithIdentifier(cellModel->uniqueId(), failure));
-    if (host) failure.run([&] {
-      const FailureInjection::NativePlace place("a table's cell from the app: the template's awakeFromNib on its host");
-      host->setVxCell(cellModel);
-    });
+    if (host)
+      failure.run([&] {
+        const FailureInjection::NativePlace place(
+            "a table's cell from the app: the template's awakeFromNib on its host");
+        host->setVxCell(cellModel);
+      });
     cell = host ? Ref<UITableViewCell>(host) : plainCell();
   }
   if (failure.failed()) tableView->setCellOfFailedAnswer(cell);
