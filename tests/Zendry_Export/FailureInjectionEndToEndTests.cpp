@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -278,6 +279,9 @@ struct InjectedRun {
   /// What the app left in its data folder: each file's path, and its
   /// contents with the run's folder made alike.
   std::map<std::string, std::string> files;
+  /// The app's own code hides progress overlays (ProgressOverlay's
+  /// methods): an overlay is left where such a statement is stopped.
+  bool appHidesOverlays = false;
 };
 
 /// The first place where two dumps differ ("views.subviews[2].hidden: true
@@ -322,6 +326,14 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   InjectedRun run;
   run.app = AppRun::run(folder, journey.delivered ? std::nullopt : std::optional(AppRun::fixture(journey.name)),
                         journey.script, options);
+  {
+    const fs::path description = (journey.delivered ? fs::path(VX_SOURCE_DIR) / "Zendry_Export"
+                                                    : AppRun::fixture(journey.name)) /
+                                  "VXApplication.bundle" / "app.json";
+    std::ifstream file(description);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    run.appHidesOverlays = text.find("\"ProgressOverlay|hideFromVxView:") != std::string::npos;
+  }
   // What names the run's own folder (a shared file's path), and the ids
   // made at random for objects as the app starts, are the same in every run.
   run.app.out = std::regex_replace(replaced(run.app.out, folder.string(), "RUN"), kObjectId, "_ID");
@@ -404,10 +416,16 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   const bool noRunAround = err.find("; stops no run around it") != std::string::npos;
   const bool alone = form == "after" && noRunAround;
   const bool refused = run.app.status != clean.app.status;
-  if (refused && alone)
+  // Where the part's own answer decides what the user sees (a count, a
+  // cell), a later command may find less to act on.
+  const std::string selector = selectorOf(throughOf(starter));
+  const std::string place = innermostPlace(starter);
+  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
+                       std::ranges::any_of(kDecidingPlaces, [&](const char* p) { return place == p; });
+  if (refused && alone && !decides)
     found.push_back("status " + std::to_string(run.app.status) + ", not " + std::to_string(clean.app.status) +
                     ", though nothing but the part stopped");
-  if (refused && !alone) {
+  if (refused && (!alone || decides)) {
     bool named = false;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
@@ -418,7 +436,7 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   }
   // b. Every dump printed whole.
   for (const std::string& line : run.unparsed) found.push_back("a dump does not parse: " + line);
-  if ((!refused || alone) && run.dumpLines != clean.dumpLines)
+  if ((!refused || (alone && !decides)) && run.dumpLines != clean.dumpLines)
     found.push_back(std::to_string(run.dumpLines) + " dumps, not " + std::to_string(clean.dumpLines));
   if (refused && run.dumpLines > clean.dumpLines) found.push_back("more dumps than the clean run");
   // c. Named once, where it was raised. A part that fails by itself before
@@ -441,8 +459,9 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
       found.push_back("dump " + std::to_string(i + 1) + ": the screen on top is not the one the window shows");
     // Every request the journey makes ends before its next command: an
     // overlay the clean run does not show is one whose request's end never
-    // hid it.
-    if (clean.seen.size() > i && run.seen[i].overlays > clean.seen[i].overlays)
+    // hid it (unless the app's own code hides overlays: its hiding
+    // statement may be what the failure stopped).
+    if (!clean.appHidesOverlays && clean.seen.size() > i && run.seen[i].overlays > clean.seen[i].overlays)
       found.push_back("dump " + std::to_string(i + 1) + ": " + std::to_string(run.seen[i].overlays) +
                       " progress overlays, not " + std::to_string(clean.seen[i].overlays) +
                       ": a request's end did not hide its overlay");
@@ -459,11 +478,6 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   }
   // e. After a part with no run around it finished its statements, the
   // user sees what the clean run showed.
-  const std::string selector = selectorOf(throughOf(starter));
-  // A dump reads answers too (a pin's title).
-  const std::string place = innermostPlace(starter);
-  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
-                       std::ranges::any_of(kDecidingPlaces, [&](const char* p) { return place == p; });
   if (alone && !decides) {
     // Every field of every dump, and every file the app left.
     for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)
