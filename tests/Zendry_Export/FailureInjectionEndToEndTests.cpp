@@ -327,9 +327,9 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   run.app = AppRun::run(folder, journey.delivered ? std::nullopt : std::optional(AppRun::fixture(journey.name)),
                         journey.script, options);
   {
-    const fs::path description = (journey.delivered ? fs::path(VX_SOURCE_DIR) / "Zendry_Export"
-                                                    : AppRun::fixture(journey.name)) /
-                                  "VXApplication.bundle" / "app.json";
+    const fs::path description =
+        (journey.delivered ? fs::path(VX_SOURCE_DIR) / "Zendry_Export" : AppRun::fixture(journey.name)) /
+        "VXApplication.bundle" / "app.json";
     std::ifstream file(description);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     run.appHidesOverlays = text.find("\"ProgressOverlay|hideFromVxView:") != std::string::npos;

@@ -121,7 +121,7 @@ Ref<UICollectionViewCell> VXModelCollectionViewCallbacks::collectionViewCellForI
     });
     if (auto host = cast<UIMasterCollectionViewCell>(cell)) {
       failure.run([&] {
-        const FailureInjection::NativePlace place("a grid's cell from the app: the template's awakeFromNib on its host");
+        const FailureInjection::NativePlace place("a grid's cell from the app: the template's awakeFromNib");
         host->setVxCell(cellModel);
       });
       failure.rethrow();

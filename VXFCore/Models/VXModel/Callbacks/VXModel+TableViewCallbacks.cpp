@@ -88,8 +88,7 @@ Ref<UITableViewCell> VXModelTableViewCallbacks::tableViewCellForRowAtIndexPath(V
         cast<UIMasterTableViewCell>(tableView->dequeueReusableCellWithIdentifier(cellModel->uniqueId(), failure));
     if (host)
       failure.run([&] {
-        const FailureInjection::NativePlace place(
-            "a table's cell from the app: the template's awakeFromNib on its host");
+        const FailureInjection::NativePlace place("a table's cell from the app: the template's awakeFromNib");
         host->setVxCell(cellModel);
       });
     cell = host ? Ref<UITableViewCell>(host) : plainCell();
