@@ -49,10 +49,7 @@ bool UITextView::editAsUser(const UITextEditing::Edit& edit) {
   const bool mayChange = editable_ && editing_.mayEdit(delegate(), self(), edit, failure);
   if (mayChange) {
     text_.apply(edit);
-    failure.run([&] {
-      const FailureInjection::NativePlace place("a text view's edit by the user: the delegate's did-change");
-      UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self());
-    });
+    failure.run([&] { UITextEditing::tellDelegate(delegate(), "textViewDidChange:", self()); });
     failure.run([&] {
       NSNotificationCenter::defaultCenter()->postNotificationName("UITextViewTextDidChangeNotification", self());
     });
