@@ -15,12 +15,15 @@
 // An injected failure tells first which native place started its part
 // and what of a run of the app's code is around it, which the failure
 // stops ("failure injection: part 7 fails before its first statement;
-// started by -[UITableView tableView:cellForRowAtIndexPath:] ...; stops
-// no run around it"), then raises `VXInjectedFailure`, which goes where
-// any failure of that part goes.
-// The places are marked where messages are sent and where the host runs a
-// command or the main queue; nothing is marked, and nothing counted, while
-// the switch is off (one load of a flag a message).
+// started by a table's row shown: the data source's cell (-[VXModel
+// tableView:cellForRowAtIndexPath:]), within ...; stops no run around it"),
+// then raises `VXInjectedFailure`, which goes where any failure of that
+// part goes.
+// A part is told by the native place that started it: each native frame
+// that calls the app's code names itself at the call (NativePlace). The
+// messages, the blocks, the app's own calls, posted work and the host's
+// commands are marked too; nothing is marked, and nothing counted, while
+// the switch is off (one load of a flag a mark).
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -123,11 +126,11 @@ class AppCall {
   bool pushed_;
 };
 
-/// Work to run later on the main queue (a task, a completion, a timer's
-/// fire), made to carry where it was posted: while the switch is on, it
-/// runs within "the main queue, posted by PLACE", the named place around
-/// the call of `carried` (detail::namedPlaceHere). While it is off, the
-/// work is answered as it is.
+/// Work to run later, on the main queue or a worker (a task, a completion,
+/// a timer's fire), made to carry where it was posted: while the switch is
+/// on, it runs within "the main queue, posted by PLACE", the named place
+/// around the call of `carried` (detail::namedPlaceHere). While it is off,
+/// the work is answered as it is.
 template <class... A> std::function<void(A...)> carried(std::function<void(A...)> work) {
   if (!isOn() || !work) return work;
   std::string postedBy;
