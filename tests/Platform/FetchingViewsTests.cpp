@@ -42,7 +42,7 @@ void settle() {
   // What the main queue runs may give the pool more work (a web view starts
   // its fetch once its delegate has decided), and that work ends there.
   do RunLoop::main().runUntilIdle();
-  while (Worker::shared().waitUntilIdle());
+  while (Worker::shared().waitUntilIdle() || RunLoop::main().hasReadyTasks());
 }
 
 std::string pngOf(CGSize size) {

@@ -88,7 +88,7 @@ class HostedAuthTest : public ::testing::Test {
 
   static void settle() {
     do RunLoop::main().runUntilIdle();
-    while (Worker::shared().waitUntilIdle());
+    while (Worker::shared().waitUntilIdle() || RunLoop::main().hasReadyTasks());
   }
 
   /// The hosted app `name`, its services under `prefix` on the server;

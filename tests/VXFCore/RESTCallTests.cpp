@@ -78,7 +78,7 @@ class RESTCalls : public RunningApplicationTest {
   /// Runs the main queue and the workers until both are idle.
   static void settle() {
     do RunLoop::main().runUntilIdle();
-    while (Worker::shared().waitUntilIdle());
+    while (Worker::shared().waitUntilIdle() || RunLoop::main().hasReadyTasks());
   }
   /// Lets the alerts' 100 ms pass.
   void showAlerts() {
