@@ -19,10 +19,10 @@
 //      overlay is left that the clean run's dump does not show;
 //   e. after a part with no run of the app's code around it (no calling
 //      part, no action of an event to come) fails after its last
-//      statement: the status, the screens, the lists' rows and cells, the
-//      web pages, the maps' regions, the pickers and the system screens
-//      shown are the clean run's, except where the part's own answer
-//      decides them (kAnswers, kDecidingPlaces);
+//      statement: the status, every field of every dump and every file the
+//      app left are the clean run's, except in what the part's answer
+//      decides, where its place asks a question (kAnswers): there the run
+//      shows the answer's documented default;
 //   f. the failing run stops: no statement of the failing part or of a
 //      part that called it, and no later action of the events around it,
 //      runs after the failure (the switch tells where one does).
@@ -70,37 +70,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where a part's own answer decides what the user sees: a failed answer
-/// takes the default, so these differ from the clean run by design.
-const char* const kAnswers[] = {
-    "numberOfSectionsInTableView:",                                // no sections
-    "tableView:numberOfRowsInSection:",                            // no rows
-    "tableView:heightForRowAtIndexPath:",                          // the table's row height
-    "tableView:cellForRowAtIndexPath:",                            // a plain cell
-    "numberOfSectionsInCollectionView:",                           // no sections
-    "collectionView:numberOfItemsInSection:",                      // no items
-    "collectionView:cellForItemAtIndexPath:",                      // a plain cell
-    "collectionView:layout:sizeForItemAtIndexPath:",               // the layout's item size
-    "numberOfComponentsInPickerView:",                             // no wheels
-    "pickerView:numberOfRowsInComponent:",                         // no rows
-    "pickerView:titleForRow:forComponent:",                        // no title
-    "textField:shouldChangeCharactersInRange:replacementString:",  // the change is made
-    "webview:handleOpenOfUrl:",                                    // the link opens
-    "mapView:viewForAnnotation:",                                  // no image
-};
-
 /// Files a run makes anew whatever the app does.
 const std::regex kRunOwnFile("(^|/)\\.lock$|\\.sqlite(-shm|-wal)?$|token$");
 /// A time in seconds read off the clock: since 1970 or since 2001.
 const std::regex kClockTime("\\b[0-9]{9,10}\\.[0-9]+\\b");
-/// Named places whose part's failure decides what the user sees, by design:
-/// a bound list's cell whose element could not be shown shows nothing; a
-/// dump reads answers too.
-const char* const kDecidingPlaces[] = {
-    "a bound list's cell: the element set into the template's variable",
-    "a dump: a map annotation's title",  // the pin's title shows as null
-};
-
 /// An object id made at random: the class's name, "_", 32 hex digits.
 const std::regex kObjectId("_[0-9A-F]{32}\\b");
 
@@ -173,25 +146,6 @@ std::vector<std::string> appErrLines(const std::string& text) {
 /// (a native frame's, "the app's code" or "an unnamed place").
 std::string innermostPlace(const std::string& starter) {
   return starter.substr(0, std::min(starter.find(" ("), starter.find(", within ")));
-}
-
-/// "PLACE (THROUGH < ...), within ..." → the messages and blocks between the
-/// named place and the part, innermost first ("-[Class sel:] < ..."), or empty.
-std::string throughOf(const std::string& starter) {
-  const size_t open = starter.find(" (");
-  if (open == std::string::npos || open > starter.find(", within ")) return "";
-  const size_t close = starter.find("), within ", open);
-  return starter.substr(open + 2, (close == std::string::npos ? starter.size() - 1 : close) - open - 2);
-}
-
-/// The selector of a native place ("-[Class sel:]", "a block passed to
-/// -[Class sel:]"), or empty.
-std::string selectorOf(const std::string& place) {
-  size_t open = place.find("-[");
-  if (open == std::string::npos) open = place.find("+[");
-  if (open == std::string::npos) return "";
-  const size_t blank = place.find(' ', open), close = place.find(']', open);
-  return blank == std::string::npos || close == std::string::npos ? "" : place.substr(blank + 1, close - blank - 1);
 }
 
 std::string json(const rapidjson::Value& value) {
@@ -270,6 +224,339 @@ Seen seenIn(const rapidjson::Document& dump) {
   return seen;
 }
 
+// --- Places whose part answers a question -------------------------------
+//
+// Where the platform asks the app's code a question (a count, a height, a
+// cell, a title, a decision), a part that fails leaves the platform to take
+// the answer's documented default, and what the user sees differs from the
+// clean run there, by design. Such a place is exempt from the whole-dump
+// comparison of rule e only in what its answer decides, and only where the
+// run shows that default.
+
+using Json = rapidjson::Value;
+
+/// What a check reads besides the dumps: the ids of the views that the
+/// app's cell templates bind to the element a bound list sets (a cell
+/// showing its element through them shows it whatever its "didSet" did).
+struct AppFacts {
+  std::set<std::string> boundCellViews;
+};
+
+bool isList(const Json& view) { return view.HasMember("contentSize"); }
+/// A difference in where a list's content ends or is scrolled to, which
+/// follows from how many rows it had, or how high they were, when scrolled.
+bool geometry(const std::string& rest) {
+  return rest.starts_with(".contentSize") || rest.starts_with(".contentOffset");
+}
+bool isCell(const Json& view) { return view.HasMember("indexPath"); }
+bool isPicker(const Json& view) {
+  return view.HasMember("state") && view.HasMember("class") && view["class"].IsString() &&
+         std::string(view["class"].GetString()).find("Picker") != std::string::npos;
+}
+bool hidden(const Json& view) { return view.HasMember("hidden") && view["hidden"].IsTrue(); }
+
+void collectCells(const Json& view, std::vector<const Json*>& cells) {
+  if (!view.IsObject() || hidden(view)) return;
+  if (isCell(view)) {
+    cells.push_back(&view);
+    return;
+  }
+  if (view.HasMember("subviews") && view["subviews"].IsArray())
+    for (const auto& subview : view["subviews"].GetArray()) collectCells(subview, cells);
+}
+
+/// The cells a list shows, whole or not hidden.
+std::vector<const Json*> cellsOf(const Json& list) {
+  std::vector<const Json*> cells;
+  if (list.HasMember("subviews") && list["subviews"].IsArray())
+    for (const auto& subview : list["subviews"].GetArray()) collectCells(subview, cells);
+  return cells;
+}
+
+std::string textsOf(const Json& view) {
+  std::string texts;
+  collectTexts(view, texts);
+  return texts;
+}
+
+bool holdsViewOf(const Json& view, const std::set<std::string>& ids) {
+  if (!view.IsObject()) return false;
+  if (view.HasMember("uniqueId") && view["uniqueId"].IsString() && ids.contains(view["uniqueId"].GetString()))
+    return true;
+  if (view.HasMember("subviews") && view["subviews"].IsArray())
+    for (const auto& subview : view["subviews"].GetArray())
+      if (holdsViewOf(subview, ids)) return true;
+  return false;
+}
+
+/// The entry `key[i]` that `rest` (".key[i]...") names, or -1.
+int entryOf(const std::string& rest, const std::string& key) {
+  const std::string prefix = "." + key + "[";
+  if (!rest.starts_with(prefix)) return -1;
+  return std::atoi(rest.c_str() + prefix.size());
+}
+
+/// Whether a list shows a failed count's default: fewer rows than the clean
+/// run (none at all for a section count), or, once a later load counted them
+/// again, as many, with only its content's end or offset left by the scroll
+/// made over fewer.
+std::string fewerRows(const Json& run, const Json& clean, const std::string& rest, bool none) {
+  const size_t rows = cellsOf(run).size(), cleanRows = cellsOf(clean).size();
+  if ((none ? rows == 0 : rows < cleanRows) || (geometry(rest) && rows <= cleanRows)) return "";
+  return "the list shows " + std::to_string(rows) + " rows, the clean run " + std::to_string(cleanRows);
+}
+
+struct Answer {
+  const char* place;
+  const char* defaultTaken;
+  /// Whether a difference found at `rest` (the path from `view`, ".key…")
+  /// lies in what the answer decides.
+  bool (*within)(const Json& view, const std::string& rest);
+  /// Of a view `within` holds: empty where the run shows the default, else
+  /// what it shows instead.
+  std::string (*defaultShown)(const Json& run, const Json& clean, const std::string& rest, const AppFacts& facts);
+};
+
+const Answer kAnswers[] = {
+    {"a table's load: the data source's section count", "no sections",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return fewerRows(run, clean, rest, true);
+     }},
+    {"a grid's load: the data source's section count", "no sections",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return fewerRows(run, clean, rest, true);
+     }},
+    {"a table's load: the data source's row count", "no rows in the section",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return fewerRows(run, clean, rest, false);
+     }},
+    {"a grid's load: the data source's item count", "no items in the section",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return fewerRows(run, clean, rest, false);
+     }},
+    {"a table's load: the delegate's row height", "the table's row height",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
+       std::set<std::string> heights;
+       for (const Json* cell : cellsOf(run))
+         if (cell->HasMember("frame") && (*cell)["frame"].IsArray() && (*cell)["frame"].Size() == 4)
+           heights.insert(json((*cell)["frame"][3]));
+       return heights.size() <= 1 ? std::string() : std::to_string(heights.size()) + " row heights";
+     }},
+    {"a grid's layout: the delegate's item size", "the layout's item size",
+     [](const Json& view, const std::string&) { return isList(view); },
+     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
+       std::set<std::string> sizes;
+       for (const Json* cell : cellsOf(run))
+         if (cell->HasMember("frame") && (*cell)["frame"].IsArray() && (*cell)["frame"].Size() == 4)
+           sizes.insert(json((*cell)["frame"][2]) + "x" + json((*cell)["frame"][3]));
+       return sizes.size() <= 1 ? std::string() : std::to_string(sizes.size()) + " item sizes";
+     }},
+    {"a table's row shown: the data source's cell", "a plain cell",
+     [](const Json& view, const std::string& rest) { return isCell(view) || (isList(view) && geometry(rest)); },
+     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
+       // A plain cell takes its own size, which the list's content and the
+       // place of the cells after it follow.
+       const std::string texts = isCell(run) && rest.find(".frame[") == std::string::npos ? textsOf(run) : "";
+       return texts.empty() ? std::string() : "the row shows '" + texts + "'";
+     }},
+    {"a grid's item shown: the data source's cell", "a plain cell",
+     [](const Json& view, const std::string& rest) { return isCell(view) || (isList(view) && geometry(rest)); },
+     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
+       // A plain cell takes its own size, which the list's content and the
+       // place of the cells after it follow.
+       const std::string texts = isCell(run) && rest.find(".frame[") == std::string::npos ? textsOf(run) : "";
+       return texts.empty() ? std::string() : "the item shows '" + texts + "'";
+     }},
+    // A cell whose variable's "didSet" failed shows its element through its
+    // binding; a reused cell that shows it only through that function
+    // cannot be said to show it, and shows nothing.
+    {"a bound list's cell: the element set into the template's variable",
+     "the element through the binding, or nothing in a reused cell without one",
+     [](const Json& view, const std::string&) { return isCell(view); },
+     [](const Json& run, const Json&, const std::string& rest, const AppFacts& facts) {
+       if (holdsViewOf(run, facts.boundCellViews)) return "a cell that binds its element differs at " + rest;
+       return textsOf(run).empty() ? std::string() : "the cell shows '" + textsOf(run) + "'";
+     }},
+    {"a picker's load: the data source's wheel count", "no wheels",
+     [](const Json& view, const std::string& rest) { return isPicker(view) && rest.starts_with(".state"); },
+     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
+       const Json& rows = run["state"]["selectedRows"];
+       return rows.IsArray() && rows.Empty() ? std::string() : "the picker shows wheels " + json(rows);
+     }},
+    {"a picker's load: the data source's row count", "no rows in the wheel",
+     [](const Json& view, const std::string& rest) { return isPicker(view) && rest.starts_with(".state"); },
+     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
+       const Json& titles = run["state"]["titles"];
+       if (titles.IsArray())
+         for (const auto& title : titles.GetArray())
+           if (title.IsNull()) return std::string();
+       return "every wheel shows a row: " + json(run["state"]);
+     }},
+    {"a picker's row title asked: the delegate's title", "no title",
+     [](const Json& view, const std::string& rest) { return isPicker(view) && rest.starts_with(".state.titles["); },
+     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
+       const int wheel = entryOf(rest, "state.titles");
+       const Json& titles = run["state"]["titles"];
+       return wheel >= 0 && titles.IsArray() && static_cast<rapidjson::SizeType>(wheel) < titles.Size() &&
+                      titles[wheel].IsNull()
+                  ? std::string()
+                  : "the wheel's title is " + json(titles);
+     }},
+    {"a dump: a map annotation's title", "no title (null)",
+     [](const Json& view, const std::string& rest) {
+       return view.HasMember("annotations") && entryOf(rest, "annotations") >= 0;
+     },
+     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
+       const Json& title = run["annotations"][entryOf(rest, "annotations")];
+       return title.IsNull() ? std::string() : "the pin's title is " + json(title);
+     }},
+    {"a map's annotation added: the delegate's annotation view", "a view without an image, with its callout",
+     [](const Json& view, const std::string& rest) {
+       return view.HasMember("annotationViews") && entryOf(rest, "annotationViews") >= 0;
+     },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       const int i = entryOf(rest, "annotationViews");
+       const Json& shown = run["annotationViews"][i];
+       const Json& cleanShown = clean["annotationViews"][i];
+       const bool plain = !shown.HasMember("image") && shown["kind"] == cleanShown["kind"] &&
+                          shown["callout"] == cleanShown["callout"];
+       return plain ? std::string() : "the pin shows " + json(shown);
+     }},
+    {"a text input's edit by the user: the delegate's should-change", "the edit is made",
+     [](const Json&, const std::string& rest) { return rest == ".value" || rest == ".text"; },
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       const Json& text = run[rest.c_str() + 1];
+       const Json& cleanText = clean[rest.c_str() + 1];
+       return text.IsString() && cleanText.IsString() && text.GetStringLength() > cleanText.GetStringLength()
+                  ? std::string()
+                  : "the text is " + json(text) + ", no longer than the clean run's";
+     }},
+    {"a web view's navigation: the delegate's policy decision", "the link opens",
+     [](const Json& view, const std::string&) { return view.HasMember("url") && view.HasMember("loading"); },
+     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) {
+       return run.HasMember("url") && (!clean.HasMember("url") || run["url"] != clean["url"])
+                  ? std::string()
+                  : "the page is the clean run's, yet the view differs";
+     }},
+};
+
+const Answer* answerAt(const std::string& place) {
+  for (const Answer& answer : kAnswers)
+    if (place == answer.place) return &answer;
+  return nullptr;
+}
+
+/// The views each cell template of an app binds to the variable that a
+/// bound list sets to the row's element: its first variable, in text order
+/// of the names, or a field of it (the template's "dataBinderHelper").
+AppFacts factsOf(const std::string& description) {
+  AppFacts facts;
+  rapidjson::Document app;
+  if (app.Parse(description.c_str()).HasParseError() || !app.IsObject() || !app.HasMember("archivedCellsIndexer") ||
+      !app["archivedCellsIndexer"].IsObject())
+    return facts;
+  for (const auto& entry : app["archivedCellsIndexer"].GetObject()) {
+    const Json& cell = entry.value;
+    if (!cell.IsObject() || !cell.HasMember("variablesSet") || !cell["variablesSet"].IsArray() ||
+        !cell.HasMember("dataBinderHelper") || !cell["dataBinderHelper"].IsObject())
+      continue;
+    std::map<std::string, std::string> variables;  // name → id
+    for (const auto& variable : cell["variablesSet"].GetArray())
+      if (variable.IsObject() && variable.HasMember("displayName") && variable["displayName"].IsString() &&
+          variable.HasMember("uniqueId") && variable["uniqueId"].IsString())
+        variables[variable["displayName"].GetString()] = variable["uniqueId"].GetString();
+    if (variables.empty()) continue;
+    const std::string& element = variables.begin()->second;
+    for (const auto& binding : cell["dataBinderHelper"].GetObject()) {
+      const std::string key = binding.name.GetString();
+      if (!key.starts_with(element) || (key.size() > element.size() && key[element.size()] != '|') ||
+          !binding.value.IsArray())
+        continue;
+      for (const auto& view : binding.value.GetArray())
+        if (view.IsString()) facts.boundCellViews.insert(view.GetString());
+    }
+  }
+  return facts;
+}
+
+/// Every place where two dumps differ, with the views around it (outermost
+/// first, as pairs of the run's and the clean run's) and where in the path
+/// each starts.
+struct Difference {
+  std::string path;
+  std::string what;
+  std::vector<std::pair<const Json*, const Json*>> views;
+  std::vector<size_t> viewStarts;
+};
+
+void differences(const Json& a, const Json& b, const std::string& at, Difference& around,
+                 std::vector<Difference>& found) {
+  const auto add = [&](const std::string& path, const std::string& what) {
+    Difference difference = around;
+    difference.path = path;
+    difference.what = what;
+    found.push_back(std::move(difference));
+  };
+  if (a.GetType() != b.GetType() || (!a.IsObject() && !a.IsArray() && a != b))
+    return add(at.empty() ? "the dump" : at, json(a).substr(0, 120) + " != " + json(b).substr(0, 120));
+  if (a.IsArray()) {
+    if (a.Size() != b.Size()) return add(at, std::to_string(a.Size()) + " entries != " + std::to_string(b.Size()));
+    for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+      differences(a[i], b[i], at + "[" + std::to_string(i) + "]", around, found);
+  }
+  if (a.IsObject()) {
+    const bool view = a.HasMember("class");
+    if (view) {
+      around.views.emplace_back(&a, &b);
+      around.viewStarts.push_back(at.size());
+    }
+    for (const auto& member : a.GetObject()) {
+      const std::string key = at + (at.empty() ? "" : ".") + member.name.GetString();
+      if (!b.HasMember(member.name)) add(key, "only in this run");
+      else differences(member.value, b[member.name], key, around, found);
+    }
+    for (const auto& member : b.GetObject())
+      if (!a.HasMember(member.name)) add(at + (at.empty() ? "" : ".") + member.name.GetString(), "missing");
+    if (view) {
+      around.views.pop_back();
+      around.viewStarts.pop_back();
+    }
+  }
+}
+
+/// What differs between a run's dump and the clean run's that `answer`
+/// (if any) does not decide, or where it decides but the run does not show
+/// its default: one line, or empty.
+std::string undecidedDifference(const std::string& run, const std::string& clean, const Answer* answer,
+                                const AppFacts& facts) {
+  rapidjson::Document x, y;
+  x.Parse(run.c_str());
+  y.Parse(clean.c_str());
+  std::vector<Difference> found;
+  Difference around;
+  differences(x, y, "", around, found);
+  for (const Difference& difference : found) {
+    const std::string plain = difference.path + ": " + difference.what;
+    if (!answer) return plain;
+    bool decided = false;
+    for (size_t v = difference.views.size(); v-- > 0 && !decided;) {
+      const auto [runView, cleanView] = difference.views[v];
+      const std::string rest = difference.path.substr(difference.viewStarts[v]);
+      if (!answer->within(*runView, rest)) continue;
+      if (std::string shown = answer->defaultShown(*runView, *cleanView, rest, facts); !shown.empty())
+        return plain + " (the default, " + answer->defaultTaken + ", is not what it shows: " + shown + ")";
+      decided = true;
+    }
+    if (!decided) return plain;
+  }
+  return "";
+}
+
 struct InjectedRun {
   AppRun app;
   std::vector<Seen> seen;
@@ -282,36 +569,8 @@ struct InjectedRun {
   /// The app's own code hides progress overlays (ProgressOverlay's
   /// methods): an overlay is left where such a statement is stopped.
   bool appHidesOverlays = false;
+  AppFacts facts;
 };
-
-/// The first place where two dumps differ ("views.subviews[2].hidden: true
-/// != false"), or empty.
-std::string firstDifference(const rapidjson::Value& a, const rapidjson::Value& b, const std::string& at) {
-  if (a.GetType() != b.GetType() || (!a.IsObject() && !a.IsArray() && a != b))
-    return (at.empty() ? "the dump" : at) + ": " + json(a).substr(0, 120) + " != " + json(b).substr(0, 120);
-  if (a.IsArray()) {
-    if (a.Size() != b.Size()) return at + ": " + std::to_string(a.Size()) + " entries != " + std::to_string(b.Size());
-    for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
-      if (auto d = firstDifference(a[i], b[i], at + "[" + std::to_string(i) + "]"); !d.empty()) return d;
-  }
-  if (a.IsObject()) {
-    for (const auto& member : a.GetObject()) {
-      const std::string key = at + (at.empty() ? "" : ".") + member.name.GetString();
-      if (!b.HasMember(member.name)) return key + ": only in this run";
-      if (auto d = firstDifference(member.value, b[member.name], key); !d.empty()) return d;
-    }
-    for (const auto& member : b.GetObject())
-      if (!a.HasMember(member.name)) return at + (at.empty() ? "" : ".") + member.name.GetString() + ": missing";
-  }
-  return "";
-}
-
-std::string dumpDifference(const std::string& a, const std::string& b) {
-  rapidjson::Document x, y;
-  x.Parse(a.c_str());
-  y.Parse(b.c_str());
-  return firstDifference(x, y, "");
-}
 
 InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std::string& failPart) {
   AppRunOptions options;
@@ -333,6 +592,7 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
     std::ifstream file(description);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     run.appHidesOverlays = text.find("\"ProgressOverlay|hideFromVxView:") != std::string::npos;
+    run.facts = factsOf(text);
   }
   // What names the run's own folder (a shared file's path), and the ids
   // made at random for objects as the app starts, are the same in every run.
@@ -418,10 +678,8 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   const bool refused = run.app.status != clean.app.status;
   // Where the part's own answer decides what the user sees (a count, a
   // cell), a later command may find less to act on.
-  const std::string selector = selectorOf(throughOf(starter));
-  const std::string place = innermostPlace(starter);
-  const bool decides = std::ranges::any_of(kAnswers, [&](const char* s) { return selector == s; }) ||
-                       std::ranges::any_of(kDecidingPlaces, [&](const char* p) { return place == p; });
+  const Answer* answer = answerAt(innermostPlace(starter));
+  const bool decides = answer != nullptr;
   if (refused && alone && !decides)
     found.push_back("status " + std::to_string(run.app.status) + ", not " + std::to_string(clean.app.status) +
                     ", though nothing but the part stopped");
@@ -478,11 +736,14 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   }
   // e. After a part with no run around it finished its statements, the
   // user sees what the clean run showed.
-  if (alone && !decides) {
-    // Every field of every dump, and every file the app left.
+  if (alone) {
+    // Every field of every dump but what the part's answer decides, and
+    // every file the app left.
     for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)
       if (run.dumps[i] != clean.dumps[i])
-        found.push_back("dump " + std::to_string(i + 1) + " differs: " + dumpDifference(run.dumps[i], clean.dumps[i]));
+        if (const std::string difference = undecidedDifference(run.dumps[i], clean.dumps[i], answer, clean.facts);
+            !difference.empty())
+          found.push_back("dump " + std::to_string(i + 1) + " differs: " + difference);
     for (const auto& [path, contents] : clean.files) {
       const auto file = run.files.find(path);
       if (file == run.files.end()) found.push_back("the file " + path + " was not written");
