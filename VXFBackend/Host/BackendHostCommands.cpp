@@ -87,13 +87,14 @@ DatabaseValue boundValue(const std::string& text) {
 }
 
 /// Runs the main loop and the database's thread (or, hosted, the fetches
-/// to the server) until `done` holds.
+/// to the server) until `done` holds. The loop goes a turn at a time: an
+/// app whose work keeps posting work does not hold the command.
 template <class Done> void await(Database& database, Done done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int turns = 0; !done(); ++turns) {
     database.waitUntilIdle();
     const bool fetched = Worker::shared().waitUntilIdle();
-    RunLoop::main().runUntilIdle();
+    RunLoop::main().runTurn();
     if (done()) break;
     if (database.backend().isBusy() && std::chrono::steady_clock::now() < deadline) {
       // An answer on its way from a transfer thread.
@@ -219,7 +220,7 @@ void backendCommand(const HeadlessHostCommand& command, std::ostream& out) {
           if (!watch->started) watch->refusal = error.message;
           else std::cerr << "backend watch " << where << " cancelled: " << error.message << "\n";
         });
-    RunLoop::main().runUntilIdle();
+    RunLoop::main().runTurn();
     watch->started = true;
     if (watch->refusal) throw std::runtime_error("the watch of " + path.toString() + " is refused: " + *watch->refusal);
   } else if (verb == "storage") {

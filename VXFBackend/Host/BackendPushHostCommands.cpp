@@ -55,7 +55,7 @@ std::optional<size_t> countArgument(const std::string& text) {
 /// waits on real time too.
 bool waitForReceived(size_t count, double seconds) {
   auto& loop = RunLoop::main();
-  loop.runUntilIdle();
+  loop.runTurn();
   const auto enough = [count] { return RemoteNotifications::received().size() >= count; };
   if (enough()) return true;
   id observer = NSNotificationCenter::defaultCenter()->addObserverForName(RemoteNotifications::DidReceiveNotification,

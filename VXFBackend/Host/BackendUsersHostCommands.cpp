@@ -72,7 +72,7 @@ void authCommand(const HeadlessHostCommand& command, std::ostream& out) {
   });
   for (int turns = 0; !answer->done; ++turns) {
     HeadlessHostExtensions::settle();
-    RunLoop::main().runUntilIdle();
+    RunLoop::main().runTurn();
     if (turns > 1000 && !answer->done) throw std::runtime_error("the backend accounts did not answer");
   }
   if (answer->error)

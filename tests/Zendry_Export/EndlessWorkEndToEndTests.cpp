@@ -87,6 +87,21 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   EXPECT_GT(steps(*dumps[2]), steps(*dumps[1]));
 }
 
+// The backend's commands wait for the database's answer a turn of the main
+// loop at a time: "endless-backend" is "endless" with a backend project.
+TEST(EndlessWorkAndBackend, ABackendCommandEndsWhileTheAppsWorkKeepsPostingWork) {
+  ScopedTestFolder folder("zendry-endless-backend");
+  AppRun app = AppRun::run(folder.path, AppRun::fixture("endless-backend"),
+                           "tap Ticking\ndump --json\nbackend set /mark 7\nbackend get /mark\ndump --json\nquit\n",
+                           {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
+  ASSERT_EQ(app.signal, 0) << "the host hung in a backend command; it printed:\n" << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_NE(app.out.find("\n7\n"), std::string::npos) << app.out;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << app.out;
+  EXPECT_GT(steps(*dumps[1]), steps(*dumps[0]));
+}
+
 INSTANTIATE_TEST_SUITE_P(Loops, EndlessWork,
                          ::testing::Values(Case{"Counting", true}, Case{"Counting", false}, Case{"Ticking", true},
                                            Case{"Ticking", false}));
