@@ -91,9 +91,10 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
 // loop at a time: "endless-backend" is "endless" with a backend project.
 TEST(EndlessWorkAndBackend, ABackendCommandEndsWhileTheAppsWorkKeepsPostingWork) {
   ScopedTestFolder folder("zendry-endless-backend");
-  AppRun app = AppRun::run(folder.path, AppRun::fixture("endless-backend"),
-                           "tap Ticking\ndump --json\nbackend set /mark 7\nbackend get /mark\ndump --json\nquit\n",
-                           {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
+  AppRun app =
+      AppRun::run(folder.path, AppRun::fixture("endless-backend"),
+                  "tap Ticking\ndump --json\nbackend set /mark 7\nbackend get /mark\ndump --json\nquit\n",
+                  {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
   ASSERT_EQ(app.signal, 0) << "the host hung in a backend command; it printed:\n" << app.out << app.err;
   EXPECT_EQ(app.status, 0) << app.err;
   EXPECT_NE(app.out.find("\n7\n"), std::string::npos) << app.out;
