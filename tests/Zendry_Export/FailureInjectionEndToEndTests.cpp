@@ -306,6 +306,27 @@ std::string fewerRows(const Json& run, const Json& clean, const std::string& res
   return "the list shows " + std::to_string(rows) + " rows, the clean run " + std::to_string(cleanRows);
 }
 
+/// The sizes of the cells a list shows ("WxH").
+std::set<std::string> cellSizes(const Json& list) {
+  std::set<std::string> sizes;
+  for (const Json* cell : cellsOf(list))
+    if (cell->HasMember("frame") && (*cell)["frame"].IsArray() && (*cell)["frame"].Size() == 4)
+      sizes.insert(json((*cell)["frame"][2]) + "x" + json((*cell)["frame"][3]));
+  return sizes;
+}
+
+/// Whether a list shows at most one cell size the clean run's does not: the
+/// default a failed height or size takes.
+std::string oneSizeMore(const Json& run, const Json& clean) {
+  const std::set<std::string> sizes = cellSizes(run), cleanSizes = cellSizes(clean);
+  std::vector<std::string> more;
+  std::ranges::set_difference(sizes, cleanSizes, std::back_inserter(more));
+  if (more.size() <= 1) return "";
+  std::string shown;
+  for (const std::string& size : more) shown += " " + size;
+  return "cells of sizes the clean run does not show:" + shown;
+}
+
 struct Answer {
   const char* place;
   const char* defaultTaken;
@@ -338,24 +359,28 @@ const Answer kAnswers[] = {
      [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
        return fewerRows(run, clean, rest, false);
      }},
+    // A row (an item) whose height (size) failed takes the one the table
+    // (the layout) has: the run shows no more than that one size beyond
+    // the clean run's.
     {"a table's load: the delegate's row height", "the table's row height",
      [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
-       std::set<std::string> heights;
-       for (const Json* cell : cellsOf(run))
-         if (cell->HasMember("frame") && (*cell)["frame"].IsArray() && (*cell)["frame"].Size() == 4)
-           heights.insert(json((*cell)["frame"][3]));
-       return heights.size() <= 1 ? std::string() : std::to_string(heights.size()) + " row heights";
+     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) { return oneSizeMore(run, clean); }},
+    // Rows not yet shown keep the table's own estimate until they are laid
+    // out: only where the content ends, the scroll to a row and where the
+    // rows shown then sit follow it.
+    {"a table's load: the delegate's estimated row height", "the table's own estimate",
+     [](const Json& view, const std::string& rest) {
+       return (isList(view) && geometry(rest)) || (isCell(view) && rest.find(".frame[") != std::string::npos);
+     },
+     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) {
+       const size_t rows = cellsOf(run).size(), cleanRows = cellsOf(clean).size();
+       return !isList(run) || rows == cleanRows
+                  ? std::string()
+                  : "the list shows " + std::to_string(rows) + " rows, the clean run " + std::to_string(cleanRows);
      }},
     {"a grid's layout: the delegate's item size", "the layout's item size",
      [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json&, const std::string&, const AppFacts&) {
-       std::set<std::string> sizes;
-       for (const Json* cell : cellsOf(run))
-         if (cell->HasMember("frame") && (*cell)["frame"].IsArray() && (*cell)["frame"].Size() == 4)
-           sizes.insert(json((*cell)["frame"][2]) + "x" + json((*cell)["frame"][3]));
-       return sizes.size() <= 1 ? std::string() : std::to_string(sizes.size()) + " item sizes";
-     }},
+     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) { return oneSizeMore(run, clean); }},
     {"a table's row shown: the data source's cell", "a plain cell",
      [](const Json& view, const std::string& rest) { return isCell(view) || (isList(view) && geometry(rest)); },
      [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
