@@ -166,7 +166,7 @@ TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAMod
 // "didSet name" that fails there stops that function alone. The name and
 // the score are both set and stored, the request answers "On Success"
 // (the stored score in "Held"), the overlay goes, and the failure is named
-// at the tap; the answer's model fails again where it is made.
+// once; the answer's model fails again where it is made, named once too.
 TEST(BackendModelsEndToEnd, AnUpdateWhoseFieldsDidSetFailsStillStoresEveryField) {
   const ScopedTestFolder folder("zendry-backend-failing-field-rename");
   AppRun app =
@@ -186,8 +186,8 @@ TEST(BackendModelsEndToEnd, AnUpdateWhoseFieldsDidSetFailsStillStoresEveryField)
   EXPECT_EQ(Dump::textOf(dump, "Held"), "9");
   EXPECT_EQ(textIn(*dumps[1], "name"), "gamma");
   EXPECT_EQ(dumps[1]->objectForKey("VXVariable_ITEMSCORE")->description(), "9");
-  EXPECT_EQ(occurrences(app.err, "line 5: " + kAddObjectToTextFailure), 1U) << app.err;
-  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), 2U) << app.err;
+  // Both failures come while the tap's command runs (its answer too).
+  EXPECT_EQ(occurrences(app.err, "line 5: " + kAddObjectToTextFailure), 2U) << app.err;
 }
 
 }  // namespace BackendModelsEndToEndTests
