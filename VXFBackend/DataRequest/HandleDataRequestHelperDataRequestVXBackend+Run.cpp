@@ -133,6 +133,38 @@ void addChange(RelationshipChanges& changes, const Ref<VXVariable>& variable,
   changes.emplace_back(variable, std::move(references));
 }
 
+/// What an update sets in `variable` for a parameter's `value`, or none
+/// where the field is left as it is; a to-many append or remove is added to
+/// `appends` or `removes` instead.
+std::optional<id> updatedFieldValue(const id& value, const Ref<VXVariable>& variable, RelationshipChanges& appends,
+                                    RelationshipChanges& removes) {
+  if (!isRelationship(*variable)) {
+    if (holdsBackendImage(*variable)) {
+      // An image parameter that gives no image leaves the field as it is.
+      auto image = cast<UIImage>(value);
+      if (!image) return std::nullopt;
+      return VXBackendImage::imageWithImage(image);
+    }
+    // None is the stored empty value: binding an empty value clears the field.
+    return VXBackendRecord::getFirebaseFormattedDataValue(value);
+  }
+  if (variable->arrayClass()) {
+    std::optional<ToManyValue> change = toManyValue(value, *variable);
+    if (!change) return std::nullopt;
+    if (change->updateType != ArrayUpdateType::set) {
+      addChange(change->updateType == ArrayUpdateType::append ? appends : removes, variable,
+                std::move(change->references));
+      return std::nullopt;
+    }
+    auto list = NSMutableArray::array();
+    for (const auto& reference : change->references) list->addObject(reference);
+    return list;
+  }
+  // A to-one field bound to nothing (or to no record id) is unlinked.
+  std::optional<std::string> recordId = recordIdIn(value);
+  return recordId ? id(relatedReference(*recordId, *variable)) : nullptr;
+}
+
 /// The records as models, each whole whatever a field's "didSet " function
 /// did; the first such failure is kept in `failure`.
 Ref<NSMutableArray> modelsOf(const std::vector<Ref<VXBackendRecord>>& records, FirstFailure& failure) {
@@ -426,45 +458,30 @@ void HandleDataRequestHelperDataRequestVXBackend::startCreateRequest() {
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
+  // A record id that cannot be had is refused before any field is set.
+  const std::string recordId = getFirebaseUniqueId();
   Ref<VXBackendModel> model = requestedBackendModel(backendModelUniqueId());
   auto appends = std::make_shared<RelationshipChanges>();
   auto removes = std::make_shared<RelationshipChanges>();
   std::vector<Ref<VXVariable>> updatedVariables;
+  // A field's "didSet " function that fails stops that function alone: the
+  // field holds its value all the same, every other field is set and the
+  // update goes to the store, whose answer is the run's response. The
+  // failure goes on once the store has the update.
+  FirstFailure failure;
   for (const auto& parameter : requestParameters()) {
     if (!parameter->getCurrentBindableValuePlaceholder()) continue;
     Ref<VXVariable> variable = model->getVariableWithName(parameter->displayName());
     if (!variable) continue;
-    id value = parameter->getCurrentValue(screenForValues());
-    const FailureInjection::NativePlace place("a backend update request: a field of its model set");
-    if (!isRelationship(*variable)) {
-      if (holdsBackendImage(*variable)) {
-        // An image parameter that gives no image leaves the field as it is.
-        auto image = cast<UIImage>(value);
-        if (!image) continue;
-        variable->setValue(VXBackendImage::imageWithImage(image));
-      } else {
-        // None is the stored empty value: binding an empty value clears the field.
-        variable->setValue(VXBackendRecord::getFirebaseFormattedDataValue(value));
-      }
-    } else if (variable->arrayClass()) {
-      std::optional<ToManyValue> change = toManyValue(value, *variable);
-      if (!change) continue;
-      if (change->updateType != ArrayUpdateType::set) {
-        addChange(change->updateType == ArrayUpdateType::append ? *appends : *removes, variable,
-                  std::move(change->references));
-        continue;
-      }
-      auto list = NSMutableArray::array();
-      for (const auto& reference : change->references) list->addObject(reference);
-      variable->setValue(list);
-    } else {
-      // A to-one field bound to nothing (or to no record id) is unlinked.
-      std::optional<std::string> recordId = recordIdIn(value);
-      variable->setValue(recordId ? relatedReference(*recordId, *variable) : nullptr);
-    }
+    std::optional<id> fieldValue =
+        updatedFieldValue(parameter->getCurrentValue(screenForValues()), variable, *appends, *removes);
+    if (!fieldValue) continue;
+    failure.run([&] {
+      const FailureInjection::NativePlace place("a backend update request: a field of its model set");
+      variable->setValue(*fieldValue);
+    });
     updatedVariables.push_back(variable);
   }
-  const std::string recordId = getFirebaseUniqueId();
   Ref<VXBackendRecordReference> reference =
       VXBackendRecordReference::referenceWithFirebaseUniqueId(recordId, "", backendModelUniqueId());
   recordsManager()->updateRecordValues(
@@ -478,6 +495,10 @@ void HandleDataRequestHelperDataRequestVXBackend::startUpdateRequest() {
             })
             .catchError([self](const DatabaseError& failure) { self->handleDatabaseError(failure); });
       });
+  if (!failure.failed()) return;
+  // The store answers this run: what goes on is no failure of the start.
+  startsAnswered_.back() = true;
+  failure.rethrow();
 }
 
 void HandleDataRequestHelperDataRequestVXBackend::startDeleteRequest() {

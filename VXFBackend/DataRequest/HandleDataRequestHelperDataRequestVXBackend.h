@@ -246,8 +246,10 @@ class HandleDataRequestHelperDataRequestVXBackend : public HandleDataRequestHelp
 
   Ref<BackendSearchEditableAndLocal> editableAndLocalGroup_;
   /// One entry per start on the stack, innermost last: whether that start
-  /// has handed its response. Offline or without a configuration the store
-  /// answers inside the start, and what the response's own handling throws
-  /// then is no failure of the start (see startRequest).
+  /// has handed its response, or left it to the store. Offline or without a
+  /// configuration the store answers inside the start, and what the
+  /// response's own handling throws then is no failure of the start (see
+  /// startRequest); nor is a field's failed "didSet " function once the
+  /// update is with the store (startUpdateRequest).
   std::vector<bool> startsAnswered_;
 };

@@ -162,4 +162,32 @@ TEST(BackendModelsEndToEnd, ARecordWhoseFieldsDidSetFailsIsStillHandedOverAsAMod
   }
 }
 
+// An update request sets its fields in a model of its own first: the
+// "didSet name" that fails there stops that function alone. The name and
+// the score are both set and stored, the request answers "On Success"
+// (the stored score in "Held"), the overlay goes, and the failure is named
+// once; the answer's model fails again where it is made, named once too.
+TEST(BackendModelsEndToEnd, AnUpdateWhoseFieldsDidSetFailsStillStoresEveryField) {
+  const ScopedTestFolder folder("zendry-backend-failing-field-rename");
+  AppRun app =
+      AppRun::run(folder.path / "run", AppRun::fixture("backend-failing-field"),
+                  "backend set /data/VXBackendModel_ITEM/r1 {\"id\": \"r1\", \"class\": \"VXBackendModel_ITEM\", "
+                  "\"name\": \"alpha\", \"VXVariable_ITEMSCORE\": 1, \"createdAt\": 1, \"updatedAt\": 1}\n"
+                  "type Id r1\ntype Name gamma\ntype Score 9\ntap Rename\nwait 1\ndump --json\n"
+                  "backend get /data/VXBackendModel_ITEM/r1\n",
+                  {.dataDirectory = folder.path / "data", .arguments = {}});
+  ASSERT_EQ(app.status, 0) << app.err;
+  auto dumps = app.dumps();  // the screen, then the stored record
+  ASSERT_EQ(dumps.size(), 2U) << app.out;
+  const NSDictionary& dump = *dumps[0];
+  EXPECT_EQ(overlaysOf(dump), "none");
+  EXPECT_EQ(Dump::textOf(dump, "Result"), "renamed");
+  EXPECT_EQ(Dump::textOf(dump, "Error"), "");
+  EXPECT_EQ(Dump::textOf(dump, "Held"), "9");
+  EXPECT_EQ(textIn(*dumps[1], "name"), "gamma");
+  EXPECT_EQ(dumps[1]->objectForKey("VXVariable_ITEMSCORE")->description(), "9");
+  // Both failures come while the tap's command runs (its answer too).
+  EXPECT_EQ(occurrences(app.err, "line 5: " + kAddObjectToTextFailure), 2U) << app.err;
+}
+
 }  // namespace BackendModelsEndToEndTests
