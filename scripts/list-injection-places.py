@@ -20,6 +20,7 @@ switch's output uses to say what is around a place).
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -132,6 +133,8 @@ def count_run(build, name):
                 line = line.replace("@ROOT@", ROOT).replace("@DATA@", data)
                 if line.startswith("#options:"):
                     arguments += line[len("#options:"):].split()
+                elif line.startswith("#data: "):
+                    shutil.copytree(line[len("#data: "):], data, dirs_exist_ok=True)
                 elif not line.startswith("#"):
                     script.append(line)
         command = [os.path.join(build, "bin", "Zendry_Export"), "--virtual-clock", "--data-dir", data]

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/Errors.h"
 #include "Platform/Runtime/FailureInjection.h"
+#include "Platform/Runtime/FirstFailure.h"
 #include "Platform/Runtime/VXFRunningTestsHelper.h"
 #include "VXFBackend/Application/BackendFirebaseAppsManager.h"
 #include "VXFCore/Models/VXApplication/VXApplication.h"
@@ -126,13 +127,21 @@ void CallHelper::callBackendFunction(const std::string& functionName, const Ref<
           return;
         }
         if (success->boolValue()) {
+          // The answer is handed over whatever a field's "didSet " function
+          // did: every field takes its value, the success block runs, and
+          // the first failure goes on after it.
+          FirstFailure failure;
           if (const NSDictionary* values = functionAnswerDictionary(answer->objectForKey("data"));
-              values && resultModel) {
-            const FailureInjection::NativePlace place("a backend function's answer: the result model's fields set");
-            self->fillResultModel(*resultModel, *values);
-          }
-          const FailureInjection::NativePlace place("a backend function's answer: the success block");
-          if (successBlock) successBlock();
+              values && resultModel)
+            failure.run([&] {
+              const FailureInjection::NativePlace place("a backend function's answer: the result model's fields set");
+              self->fillResultModel(*resultModel, *values);
+            });
+          failure.run([&] {
+            const FailureInjection::NativePlace place("a backend function's answer: the success block");
+            if (successBlock) successBlock();
+          });
+          failure.rethrow();
           return;
         }
         const auto* message = dynamic_cast<const NSString*>(answer->objectForKey("error").get());

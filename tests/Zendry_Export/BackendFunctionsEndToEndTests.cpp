@@ -1,5 +1,6 @@
 // Callable functions as a user meets them: a screen whose button calls a
-// function of the backend folder and shows its result or its refusal, the
+// function of the backend folder and shows its result or its refusal (an
+// answer handed over even when a field of its result model fails), the
 // host's `backend call`, a time-out brought by the script's clock, a
 // relative backend folder, the processes a function starts, which end
 // with its call or with the app, however the app ends, while the app's
@@ -752,6 +753,33 @@ TEST(BackendFunctionsEndToEnd, AButtonCallsAFunctionAndTheScreenShowsItsAnswer) 
       << failed.err;
   fs::remove_all(folder);
   fs::remove_all(backend);
+}
+
+// The fixture "backend-function-answers": the screen is the result model of
+// its calls, and its "didSet note" function sends `addObject:` to a text.
+// An answer whose data holds a note fails that function as the screen takes
+// it, before the other fields; the answer is handed over all the same: every
+// field shows, the success block runs, the failure is named once, and the
+// app goes on to its next call.
+TEST(BackendFunctionsEndToEnd, AnAnswerWhoseFieldsDidSetFailsIsStillHandedOver) {
+  const ScopedTestFolder folder("zendry-backend-functions-failing-field");
+  const fs::path functions = folder.path / "backend" / "answers-demo" / "functions";
+  writeFunction(functions, "answer",
+                "echo '{\"result\": {\"success\": true, \"data\": {\"note\": \"n\", \"word\": \"w\", "
+                "\"count\": 7}}}'");
+  writeFunction(functions, "refuse", "echo '{\"result\": {\"success\": false, \"error\": \"Not today\"}}'");
+  AppRun run =
+      AppRun::run(folder.path / "run", AppRun::fixture("backend-function-answers"),
+                  "tap Answer\ndump --json\ntap Refuse\ndump --json\n",
+                  {.dataDirectory = std::nullopt, .arguments = {"--backend-dir", (folder.path / "backend").string()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto dumps = run.dumps();
+  ASSERT_EQ(dumps.size(), 2U) << run.out;
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Word"), "w");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Count"), "7");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Status"), "Answered");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Status"), "Not today");
+  EXPECT_EQ(occurrences(run.err, kAddObjectToTextFailure), 1U) << run.err;
 }
 
 }  // namespace BackendFunctionsEndToEndTests

@@ -28,9 +28,10 @@
 //      runs after the failure (the switch tells where one does).
 //
 // And once over all journeys (FailureInjectionPlaces): every part starts
-// at a named place (a FailureInjection::NativePlace), and every named place
-// of the code (scripts/list-injection-places.py) is reached by a journey,
-// but those docs/failure-injection.md lists, with why, as reached by none.
+// at a named place (a FailureInjection::NativePlace), none within work
+// posted from where no place is named, and every named place of the code
+// (scripts/list-injection-places.py) is reached by a journey, but those
+// docs/failure-injection.md lists, with why, as reached by none.
 //
 // In a test run, each app runs a sample of its parts: every distinct
 // named place once, then parts spread evenly, up to VX_INJECTION_RUNS
@@ -54,6 +55,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -81,6 +83,9 @@ struct Journey {
   std::string name;
   std::string script;
   std::vector<std::string> arguments;
+  /// A folder whose files the data folder holds as the app starts (the
+  /// backend's functions, say); none: the data folder starts empty.
+  std::optional<fs::path> startingData;
   bool delivered = false;  // the app beside the executable, not a fixture
   /// What the clean run must end with: its status and every line of its
   /// standard error (but the switch's own), in order.
@@ -112,6 +117,8 @@ Journey readJourney(const std::string& name, const fs::path& data) {
     if (line.starts_with("#options:")) {
       std::istringstream words(line.substr(9));
       for (std::string word; words >> word;) journey.arguments.push_back(word);
+    } else if (line.starts_with("#data: ")) {
+      journey.startingData = line.substr(7);
     } else if (line.starts_with("#expect-stderr: ")) {
       journey.expectedErr.push_back(line.substr(16));
     } else if (line.starts_with("#expect-status: ")) {
@@ -123,6 +130,9 @@ Journey readJourney(const std::string& name, const fs::path& data) {
   }
   return journey;
 }
+
+/// A path in single quotes, for the shell.
+std::string quoted(const std::string& path) { return "'" + replaced(path, "'", "'\\''") + "'"; }
 
 /// The lines of the standard error that start with `prefix`, the prefix cut.
 std::vector<std::string> linesAfter(const std::string& text, const std::string& prefix) {
@@ -603,6 +613,12 @@ InjectedRun runJourney(const Journey& journey, const fs::path& folder, const std
   options.arguments = journey.arguments;
   options.environment = {"VX_FAIL_PART=" + failPart};
   options.workingDirectory = folder;
+  // The folder is made afresh as the run starts, so the files are copied
+  // there by the app's own process, before it becomes the app.
+  if (journey.startingData)
+    options.wrapper = "mkdir -p " + quoted(options.dataDirectory->string()) + " && cp -R " +
+                      quoted((*journey.startingData / ".").string()) + " " + quoted(options.dataDirectory->string()) +
+                      " || exit 125";
   // A run that hangs is ended: the test's limit, not the app's.
   options.pump = [](const std::function<bool()>& until) {
     for (int i = 0; i < 3000 && !until(); ++i) ::usleep(10000);
@@ -939,7 +955,7 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
   for (const std::string& failure : broken) EXPECT_TRUE(failure.empty()) << failure;
 
   std::map<std::string, std::set<std::string>> reached;  // place → journeys
-  std::string unnamed;
+  std::string unnamed, unposted;
   size_t parts = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     for (const std::string& line : starters[i]) {
@@ -948,6 +964,8 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
       const std::string place = innermostPlace(starter);
       if (place == "an unnamed place") unnamed += "\n  " + names[i] + " part " + line;
       else reached[place].insert(names[i]);
+      if (starter.find("posted by an unnamed place") != std::string::npos)
+        unposted += "\n  " + names[i] + " part " + line;
     }
   }
   std::string unreached, stale;
@@ -964,6 +982,10 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
   EXPECT_TRUE(unnamed.empty()) << "parts started at an unnamed place (name the native frame that calls the app's "
                                   "code with a FailureInjection::NativePlace):"
                                << unnamed;
+  EXPECT_TRUE(unposted.empty()) << "parts within work posted to the main queue from where no place is named (a "
+                                   "thread of the runtime's own: carry the place it was started from, "
+                                   "FailureInjection::carried):"
+                                << unposted;
   EXPECT_TRUE(unreached.empty()) << "named places no journey reaches (add a journey, or list the place with why in "
                                     "docs/failure-injection.md, \"Places no journey reaches\"):"
                                  << unreached;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -34,6 +35,7 @@
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/EndingSignals.h"
+#include "Platform/Runtime/FailureInjection.h"
 
 extern char** environ;
 
@@ -444,8 +446,8 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
     runningFunctions().states.insert(state);
   }
   runningFunctions().changed.notify_all();
-  std::thread([state, streams = FunctionStreams{started.line, wake, in[1], out[0], err[0]},
-               text = functionInputOf(request), reply = FunctionRunner::Reply(reply)]() mutable {
+  auto attend = [state, streams = FunctionStreams{started.line, wake, in[1], out[0], err[0]},
+                 text = functionInputOf(request), reply = FunctionRunner::Reply(reply)]() mutable {
     // A write to a function that closed its input must not end this process.
     sigset_t pipe;
     sigemptyset(&pipe);
@@ -469,7 +471,10 @@ std::shared_ptr<FunctionProcess> startFunctionExecutable(const fs::path& folder,
       ++all.finished;
       all.changed.notify_all();
     }
-  }).detach();
+  };
+  // The thread's work carries the place that made the call, so that the
+  // answer it posts does too.
+  std::thread(FailureInjection::carried(std::function<void()>(std::move(attend)))).detach();
   std::weak_ptr<FunctionState> weak = state;
   DispatchQueue::main().asyncAfter(state->timeout, [weak] {
     if (auto timedOut = weak.lock()) timedOut->end(FunctionState::Ending::timedOut);
