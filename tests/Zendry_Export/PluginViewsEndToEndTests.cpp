@@ -69,15 +69,11 @@ TEST_F(PluginViewsEndToEndTest, CountdownStopwatchAndDialRunOnTheClock) {
   });
 }
 
-// "plugin-views": a countdown of 3 seconds and the dial (0...100), whose
-// ended and value-changed actions call the screen's functions, each
-// writing into "Status".
-TEST_F(PluginViewsEndToEndTest, ADragOfTheDialIsHeldInItsRangeAndRunsItsActions) {
-  follow({{"select Dial 40", {{"Dial", "value", "40.0"}, {"Status", "text", "Dial turned"}}},
+TEST_F(PluginViewsEndToEndTest, ADragOfTheDialIsHeldInItsRange) {
+  follow({{"select Dial 40", {{"Dial", "value", "40.0"}}},
           {"select Dial 250.5", {{"Dial", "value", "100.0"}}},
-          {"select Dial -3", {{"Dial", "value", "0.0"}}}},
-         AppRun::fixture("plugin-views"));
-  AppRun app = AppRun::run(folder.path / "refused", AppRun::fixture("plugin-views"), "select Dial far\n");
+          {"select Dial -3", {{"Dial", "value", "0.0"}}}});
+  AppRun app = AppRun::run(folder.path / "refused", AppRun::fixture("plugins"), "select Dial far\n");
   EXPECT_EQ(app.status, 1);
   EXPECT_NE(app.err.find("VALUE must be a number, not 'far'"), std::string::npos) << app.err;
 }

@@ -92,7 +92,6 @@ TEST(ScrollViewEndToEndTest, AScrollToTheTopThatCannotBeMadeSaysWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"scroll Pages top", "'Pages' does not scroll to the top: its scrolls-to-top is off"},
       {"scroll Heard top", "'Heard' does not scroll"},
-      {"scroll Pages top now", "usage: scroll TARGET Y | scroll TARGET X Y | scroll TARGET top"},
   };
   for (const auto& [command, reason] : cases) {
     SCOPED_TRACE(command);

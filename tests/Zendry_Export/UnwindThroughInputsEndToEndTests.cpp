@@ -78,8 +78,8 @@ const Case kCases[] = {
     // the top and the delegate hears of it.
     {"ScrollViewShouldScrollToTop",
      {{"tap Scrolls", {{"Heard", "text", "-"}}},
-      {"scroll Page 300", {{"Page", "contentOffset", "[0,300]"}}},
-      {"scroll Page top", {{"Page", "contentOffset", "[0,0]"}, {"Heard", "text", "scrollViewDidScrollToTop:"}}}},
+      {"scroll Page 300", {{"Page", "contentOffset", "[0.0,300.0]"}}},
+      {"scroll Page top", {{"Page", "contentOffset", "[0.0,0.0]"}, {"Heard", "text", "scrollViewDidScrollToTop:"}}}},
      1},
 };
 
