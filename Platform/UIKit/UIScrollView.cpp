@@ -104,21 +104,25 @@ bool UIScrollView::dragTo(const CGPoint& offset) {
 bool UIScrollView::scrollToTopAsUser() {
   if (!scrollsToTop_) return false;
   prepareContent();
+  // A delegate that fails to answer takes the default answer: the scroll
+  // to the top is made and told, then the first failure goes on.
+  FirstFailure failure;
+  bool scrolls = true;
   id delegate = this->delegate();
-  if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:")) {
+  if (delegate && delegate->respondsToSelector("scrollViewShouldScrollToTop:"))
+    failure.run([&] {
+      const FailureInjection::NativePlace place(
+          "a scroll view's scroll to top by the user: the delegate's should-scroll");
+      scrolls = objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef());
+    });
+  if (!scrolls) return false;
+  failure.run([&] { setContentOffset({contentOffset().x, minimumContentOffset().y}); });
+  failure.run([&] {
     const FailureInjection::NativePlace place(
-        "a scroll view's scroll to top by the user: the delegate's should-scroll");
-    if (!objc::send<bool>(delegate, "scrollViewShouldScrollToTop:", selfRef())) return false;
-  }
-  FirstFailure::then(
-      [&] {
-        setContentOffset({contentOffset().x, minimumContentOffset().y});
-      },
-      [&] {
-        const FailureInjection::NativePlace place(
-            "a scroll view's scroll to top by the user: the delegate's did-scroll-to-top");
-        tellDelegate("scrollViewDidScrollToTop:");
-      });
+        "a scroll view's scroll to top by the user: the delegate's did-scroll-to-top");
+    tellDelegate("scrollViewDidScrollToTop:");
+  });
+  failure.rethrow();
   return true;
 }
 

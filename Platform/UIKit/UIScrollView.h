@@ -90,8 +90,9 @@ class UIScrollView : public UIView {
   /// scrolling is off.
   bool dragTo(const CGPoint& offset);
   /// A tap on the status bar: when scrollsToTop holds and the delegate
-  /// agrees (scrollViewShouldScrollToTop:), the content goes to the top and
-  /// the delegate hears scrollViewDidScrollToTop:. Answers whether it moved.
+  /// agrees (scrollViewShouldScrollToTop:; one that fails to answer
+  /// agrees), the content goes to the top and the delegate hears
+  /// scrollViewDidScrollToTop:. Answers whether it moved.
   bool scrollToTopAsUser();
   /// Pulling the content down past its top: a refresh control that is not
   /// refreshing begins to and sends its value-changed actions. Answers

@@ -69,6 +69,15 @@ TEST_F(PluginViewsEndToEndTest, CountdownStopwatchAndDialRunOnTheClock) {
   });
 }
 
+TEST_F(PluginViewsEndToEndTest, ADragOfTheDialIsHeldInItsRange) {
+  follow({{"select Dial 40", {{"Dial", "value", "40.0"}}},
+          {"select Dial 250.5", {{"Dial", "value", "100.0"}}},
+          {"select Dial -3", {{"Dial", "value", "0.0"}}}});
+  AppRun app = AppRun::run(folder.path / "refused", AppRun::fixture("plugins"), "select Dial far\n");
+  EXPECT_EQ(app.status, 1);
+  EXPECT_NE(app.err.find("VALUE must be a number, not 'far'"), std::string::npos) << app.err;
+}
+
 TEST_F(PluginViewsEndToEndTest, TheStopwatchRunsForAHundredMinutes) {
   // A tick sets the label's text, which lays the label out again: six
   // thousand of them in one run, the label still placed by its text.

@@ -11,7 +11,9 @@
 // for the first wheel and is "Ok" for the other. "Fields" presents a text
 // field "Entry" holding "abc": its "textFieldDidChange:newText:" and
 // "textFieldShouldClear:" functions fail, its change function refuses
-// digits.
+// digits. "Scrolls" presents a scroll view "Page" (2,000 points of content
+// in 500) whose "scrollViewShouldScrollToTop:" fails and whose
+// "scrollViewDidScrollToTop:" writes its name into the label "Heard".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +73,13 @@ const Case kCases[] = {
     // The clear key takes the default answer: the field empties.
     {"TextFieldShouldClear",
      {{"tap Fields", {{"Entry", "text", "abc"}}}, {"key Entry clear", {{"Entry", "text", ""}}}},
+     1},
+    // The status bar's tap takes the default answer: the content goes to
+    // the top and the delegate hears of it.
+    {"ScrollViewShouldScrollToTop",
+     {{"tap Scrolls", {{"Heard", "text", "-"}}},
+      {"scroll Page 300", {{"Page", "contentOffset", "[0.0,300.0]"}}},
+      {"scroll Page top", {{"Page", "contentOffset", "[0.0,0.0]"}, {"Heard", "text", "scrollViewDidScrollToTop:"}}}},
      1},
 };
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Platform/AuthenticationServices/ASAuthorizationController.h"
+#include "Platform/CircularSlider/CircularSlider.h"
 #include "Platform/Contacts/CNContactStore.h"
 #include "Platform/Foundation/FileWriteReports.h"
 #include "Platform/Foundation/ISO8601DateText.h"
@@ -483,15 +484,16 @@ bool HeadlessHost::perform(const HeadlessHostCommand& command) {
   } else if (name == "select") {
     usage(2, 3, "select TARGET ROW | select TARGET SECTION:ROW (COMPONENT:ROW for a picker) | select TARGET VALUE");
     if (Ref<UIControl> control = valueControlAt(args[0])) {
-      usage(2, 2, "select TARGET VALUE (a segment, a page, a date or on/off)");
+      usage(2, 2, "select TARGET VALUE (a segment, a page, a date, on/off or a slider's value)");
       selectValue(args[0], control, args[1]);
     } else {
       const auto [row, section] = parseRowAndSection(args);
       select(args[0], row, section);
     }
   } else if (name == "scroll") {
-    usage(2, 3, "scroll TARGET Y | scroll TARGET X Y");
-    if (args.size() == 3) scroll(args[0], parseOffset(args[1], "X"), parseOffset(args[2]));
+    usage(2, 3, "scroll TARGET Y | scroll TARGET X Y | scroll TARGET top");
+    if (args.size() == 2 && args[1] == "top") scrollToTop(args[0]);
+    else if (args.size() == 3) scroll(args[0], parseOffset(args[1], "X"), parseOffset(args[2]));
     else scroll(args[0], std::nullopt, parseOffset(args[1]));
   } else if (name == "refresh") {
     usage(1, 1, "refresh TARGET");
@@ -739,7 +741,8 @@ void HeadlessHost::requireTouches(const std::string& name, const Ref<UIView>& vi
 
 Ref<UIControl> HeadlessHost::valueControlAt(const std::string& name) {
   for (auto v = target(name); v; v = v->superview())
-    if (cast<UISwitch>(v) || cast<UISegmentedControl>(v) || cast<UIPageControl>(v) || cast<UIDatePicker>(v))
+    if (cast<UISwitch>(v) || cast<UISegmentedControl>(v) || cast<UIPageControl>(v) || cast<UIDatePicker>(v) ||
+        cast<CircularSlider>(v))
       return cast<UIControl>(v);
   return nullptr;
 }
@@ -772,6 +775,8 @@ void HeadlessHost::selectValue(const std::string& name, const Ref<UIControl>& co
     if (picker->datePickerMode() == UIDatePickerModeCountDownTimer)
       throw std::runtime_error(quoted(name) + " counts down: it takes no date");
     picker->pickDateAsUser(date);
+  } else if (auto slider = cast<CircularSlider>(control)) {
+    slider->dragToValueAsUser(static_cast<float>(parseOffset(value, "VALUE")));
   }
 }
 
@@ -945,6 +950,14 @@ void HeadlessHost::scroll(const std::string& name, std::optional<double> x, doub
   Ref<UIScrollView> scrollView = scrollViewAt(name);
   if (!scrollView->dragTo({x.value_or(scrollView->contentOffset().x), y}))
     throw std::runtime_error(quoted(name) + " does not scroll: its scrolling is off");
+}
+
+void HeadlessHost::scrollToTop(const std::string& name) {
+  Ref<UIScrollView> scrollView = scrollViewAt(name);
+  if (!scrollView->scrollsToTop())
+    throw std::runtime_error(quoted(name) + " does not scroll to the top: its scrolls-to-top is off");
+  // The status bar's tap: a delegate that refuses it keeps the offset.
+  scrollView->scrollToTopAsUser();
 }
 
 void HeadlessHost::refresh(const std::string& name) {

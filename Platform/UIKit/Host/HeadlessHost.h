@@ -150,6 +150,9 @@ class HeadlessHost {
   /// A drag of the scroll view at or around the target to the offset y.
   /// Drags to the offset; without `x` the horizontal offset stays.
   void scroll(const std::string& name, std::optional<double> x, double y);
+  /// A tap on the status bar over the scroll view at or around the target:
+  /// it scrolls to its top unless its delegate refuses.
+  void scrollToTop(const std::string& name);
   /// A pull on the refresh control of the scroll view at or around the target.
   void refresh(const std::string& name);
   Ref<UIScrollView> scrollViewAt(const std::string& name);

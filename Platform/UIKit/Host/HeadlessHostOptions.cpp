@@ -118,13 +118,17 @@ Commands (blank lines and lines starting with # are skipped):
   select TARGET VALUE       pick a value of the control TARGET as a person
                             does: a switch 'on' or 'off', a segment or a
                             page by its index from 0, a date in ISO 8601
-                            (2026-12-13 or 2026-12-13T09:30:00Z); the
+                            (2026-12-13 or 2026-12-13T09:30:00Z), a circular
+                            slider's value (held in its range); the
                             control's value-changed actions run
   scroll TARGET [X] Y       drag the scroll view (table, grid) TARGET, or the
                             one it lies in, until its content offset is X, Y
                             (X stays when left out; held within the
                             content); the delegate hears the drag in the
                             platform's order
+  scroll TARGET top         tap the status bar over the scroll view TARGET
+                            (or the one it lies in): it scrolls to its top
+                            unless its delegate refuses
   refresh TARGET            pull the refresh control of the scroll view (or
                             table) TARGET down: it starts refreshing and its
                             actions run; a pull while it refreshes does
