@@ -337,6 +337,44 @@ std::string oneSizeMore(const Json& run, const Json& clean) {
   return "cells of sizes the clean run does not show:" + shown;
 }
 
+/// Whether a list shows its rows without a gap, and, of the rows the clean
+/// run's list shows too, each with that row's texts or nothing (a plain
+/// cell): a plain cell takes its own height, which moves the rows after it,
+/// so the list may show other rows than the clean run (which of their texts
+/// are their own, check d says), but no row goes without a cell.
+std::string ownRowsOrNothing(const Json& run, const Json& clean) {
+  std::map<std::string, std::string> cleanTexts;
+  for (const Json* cell : cellsOf(clean)) cleanTexts[json((*cell)["indexPath"])] = textsOf(*cell);
+  std::set<std::pair<int, int>> shown;
+  for (const Json* cell : cellsOf(run)) {
+    const Json& path = (*cell)["indexPath"];
+    if (path.IsArray() && path.Size() == 2 && path[0].IsInt() && path[1].IsInt())
+      shown.insert({path[0].GetInt(), path[1].GetInt()});
+  }
+  for (auto at = shown.begin(); at != shown.end() && std::next(at) != shown.end(); ++at)
+    if (std::next(at)->first == at->first && std::next(at)->second != at->second + 1)
+      return "the list shows no cell for row " + std::to_string(at->second + 1) + " of section " +
+             std::to_string(at->first);
+  for (const Json* cell : cellsOf(run)) {
+    const std::string texts = textsOf(*cell);
+    const auto own = cleanTexts.find(json((*cell)["indexPath"]));
+    if (!texts.empty() && own != cleanTexts.end() && own->second != texts)
+      return "the row " + own->first + " shows '" + texts + "', not '" + own->second + "'";
+  }
+  return "";
+}
+
+/// What a failed cell leaves: a plain cell showing nothing; its own size
+/// moves the list's content and the cells after it.
+bool withinCell(const Json& view, const std::string& rest) {
+  return isCell(view) || (isList(view) && (geometry(rest) || rest == ".subviews"));
+}
+std::string plainCellShown(const Json& run, const Json& clean, const std::string& rest) {
+  if (isList(run)) return rest == ".subviews" ? ownRowsOrNothing(run, clean) : "";
+  const std::string texts = rest.find(".frame[") == std::string::npos ? textsOf(run) : "";
+  return texts.empty() ? std::string() : "the cell shows '" + texts + "'";
+}
+
 struct Answer {
   const char* place;
   const char* defaultTaken;
@@ -391,21 +429,13 @@ const Answer kAnswers[] = {
     {"a grid's layout: the delegate's item size", "the layout's item size",
      [](const Json& view, const std::string&) { return isList(view); },
      [](const Json& run, const Json& clean, const std::string&, const AppFacts&) { return oneSizeMore(run, clean); }},
-    {"a table's row shown: the data source's cell", "a plain cell",
-     [](const Json& view, const std::string& rest) { return isCell(view) || (isList(view) && geometry(rest)); },
-     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
-       // A plain cell takes its own size, which the list's content and the
-       // place of the cells after it follow.
-       const std::string texts = isCell(run) && rest.find(".frame[") == std::string::npos ? textsOf(run) : "";
-       return texts.empty() ? std::string() : "the row shows '" + texts + "'";
+    {"a table's row shown: the data source's cell", "a plain cell", withinCell,
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return plainCellShown(run, clean, rest);
      }},
-    {"a grid's item shown: the data source's cell", "a plain cell",
-     [](const Json& view, const std::string& rest) { return isCell(view) || (isList(view) && geometry(rest)); },
-     [](const Json& run, const Json&, const std::string& rest, const AppFacts&) {
-       // A plain cell takes its own size, which the list's content and the
-       // place of the cells after it follow.
-       const std::string texts = isCell(run) && rest.find(".frame[") == std::string::npos ? textsOf(run) : "";
-       return texts.empty() ? std::string() : "the item shows '" + texts + "'";
+    {"a grid's item shown: the data source's cell", "a plain cell", withinCell,
+     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+       return plainCellShown(run, clean, rest);
      }},
     // A cell whose variable's "didSet" failed shows its element through its
     // binding; a reused cell that shows it only through that function
