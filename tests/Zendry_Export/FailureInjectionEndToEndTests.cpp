@@ -606,7 +606,7 @@ std::string undecidedDifference(const std::string& run, const std::string& clean
   Difference around;
   differences(x, y, "", around, found);
   for (const Difference& difference : found) {
-    const std::string plain = difference.path + ": " + difference.what;
+    std::string plain = difference.path + ": " + difference.what;
     if (!answer) return plain;
     bool decided = false;
     for (size_t v = difference.views.size(); v-- > 0 && !decided;) {
