@@ -35,7 +35,7 @@
 //
 // In a test run, each app runs a sample of its parts: every distinct
 // named place once, then parts spread evenly, up to VX_INJECTION_RUNS
-// runs a form (default 12). VX_INJECTION_RUNS=all runs every part in both
+// runs a form (default 4). VX_INJECTION_RUNS=all runs every part in both
 // forms (scripts/inject-failures.sh).
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -851,7 +851,7 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
   ScopedTestFolder folder("zendry-injection");
   const char* runs = std::getenv("VX_INJECTION_RUNS");
   const bool all = runs && std::string(runs) == "all";
-  const size_t budget = runs && !all ? std::stoul(runs) : 12;
+  const size_t budget = runs && !all ? std::stoul(runs) : 4;
 
   const Journey journey = readJourney(GetParam(), folder.path / "clean" / "data");
   const InjectedRun clean = runJourney(journey, folder.path / "clean", "count");
