@@ -386,33 +386,27 @@ struct Answer {
   std::string (*defaultShown)(const Json& run, const Json& clean, const std::string& rest, const AppFacts& facts);
 };
 
+/// Where a count or a size decides: the list around the difference.
+bool inList(const Json& view, const std::string&) { return isList(view); }
+std::string noSections(const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+  return fewerRows(run, clean, rest, true);
+}
+std::string fewerRowsShown(const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
+  return fewerRows(run, clean, rest, false);
+}
+std::string oneSizeShownMore(const Json& run, const Json& clean, const std::string&, const AppFacts&) {
+  return oneSizeMore(run, clean);
+}
+
 const Answer kAnswers[] = {
-    {"a table's load: the data source's section count", "no sections",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
-       return fewerRows(run, clean, rest, true);
-     }},
-    {"a grid's load: the data source's section count", "no sections",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
-       return fewerRows(run, clean, rest, true);
-     }},
-    {"a table's load: the data source's row count", "no rows in the section",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
-       return fewerRows(run, clean, rest, false);
-     }},
-    {"a grid's load: the data source's item count", "no items in the section",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
-       return fewerRows(run, clean, rest, false);
-     }},
+    {"a table's load: the data source's section count", "no sections", inList, noSections},
+    {"a grid's load: the data source's section count", "no sections", inList, noSections},
+    {"a table's load: the data source's row count", "no rows in the section", inList, fewerRowsShown},
+    {"a grid's load: the data source's item count", "no items in the section", inList, fewerRowsShown},
     // A row (an item) whose height (size) failed takes the one the table
     // (the layout) has: the run shows no more than that one size beyond
     // the clean run's.
-    {"a table's load: the delegate's row height", "the table's row height",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) { return oneSizeMore(run, clean); }},
+    {"a table's load: the delegate's row height", "the table's row height", inList, oneSizeShownMore},
     // Rows not yet shown keep the table's own estimate until they are laid
     // out: only where the content ends, the scroll to a row and where the
     // rows shown then sit follow it.
@@ -426,9 +420,7 @@ const Answer kAnswers[] = {
                   ? std::string()
                   : "the list shows " + std::to_string(rows) + " rows, the clean run " + std::to_string(cleanRows);
      }},
-    {"a grid's layout: the delegate's item size", "the layout's item size",
-     [](const Json& view, const std::string&) { return isList(view); },
-     [](const Json& run, const Json& clean, const std::string&, const AppFacts&) { return oneSizeMore(run, clean); }},
+    {"a grid's layout: the delegate's item size", "the layout's item size", inList, oneSizeShownMore},
     {"a table's row shown: the data source's cell", "a plain cell", withinCell,
      [](const Json& run, const Json& clean, const std::string& rest, const AppFacts&) {
        return plainCellShown(run, clean, rest);
