@@ -111,15 +111,6 @@ AuthAccounts::AuthAccounts(std::shared_ptr<EmbeddedDatabase> database, sqlite3* 
       // The store's file is <backend dir>/<project id>/backend.sqlite.
       projectId_(std::filesystem::path(database_->file()).parent_path().filename().string()) {
   thread_ = std::thread([this] { loop(); });
-  // The dummy hash is made before the first unknown address needs it, so
-  // that its first check takes no longer than the others.
-  enqueue([this] {
-    try {
-      dummyHash();
-    } catch (const std::exception&) {
-      // Made again at the first sign-in that needs it.
-    }
-  });
 }
 
 AuthAccounts::~AuthAccounts() {
@@ -293,9 +284,13 @@ void AuthAccounts::signIn(const std::string& email, const std::string& password,
   enqueue([this, email = accountsLower(email), password, now, done = std::move(done)] {
     try {
       if (isLocked(email, now)) return post(done, failed(Failure::TooManyAttempts));
+      // An unknown address is checked against the dummy hash, so that it
+      // takes as long. The dummy is made at the first sign-in, whatever its
+      // address, so that the first one takes no longer for either kind; a
+      // launch that signs nobody in never makes it.
+      const std::string& dummy = dummyHash();
       auto account = findAccount(email);
-      // An unknown address is checked too, so that it takes as long.
-      const std::string& hash = account ? account->second : dummyHash();
+      const std::string& hash = account ? account->second : dummy;
       const bool matches = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
       if (!account || !matches) {
         std::lock_guard lock(dbMutex_);
