@@ -5,7 +5,8 @@ A unity batch compiles sources one after another in one translation unit,
 so a file that misses an include can still build there, on what a
 neighbour included before it. This check compiles each file alone, syntax
 only (`-fsyntax-only`: parsed and its templates instantiated, no code
-generated), with the flags the build gives it:
+generated), with clang (a missing include fails there as it does with g++,
+and clang parses faster) and the flags the build gives it:
 
 - a source with its own command of `compile_commands.json`, or, in a unity
   build, the command of the batch that includes it;
@@ -33,6 +34,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -49,8 +51,8 @@ DROPPED = {"-c", "-MD", "-MMD"}
 
 
 def compile_flags(entry):
-    """The compiler and the options of one compile_commands.json entry,
-    without its source and outputs."""
+    """The check's compiler and the options of one compile_commands.json
+    entry, without its source and outputs."""
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
     flags = []
@@ -64,11 +66,10 @@ def compile_flags(entry):
             continue
         else:
             flags.append(word)
-    # A compiler launcher (ccache) in front of the compiler is left out.
-    compiler = words[0]
-    if os.path.basename(compiler) == "ccache":
-        compiler, flags = flags[0], flags[1:]
-    return (compiler, *flags)
+    # The build's compiler, and a launcher (ccache) in front of it, are left out.
+    if os.path.basename(words[0]) == "ccache":
+        flags = flags[1:]
+    return (check_jobs.CLANG_C if source.endswith(".c") else check_jobs.CLANG, *check_jobs.CLANG_FLAGS, *flags)
 
 
 def tracked_files():
@@ -141,9 +142,14 @@ def jobs_planned(build, only=None, built=False):
             jobs.append((path, [*flags, "-fsyntax-only", path]))
         else:
             flags = list(nearest_flags(path, flags_by_source))
-            if path.endswith(SOURCE_ENDINGS):
+            if path.endswith(".c"):
+                # Not compiled by this build: checked as C, with the C
+                # compiler and without the C++ standard.
+                c_flags = [w for w in flags[1:] if not w.startswith("-std=c++")]
+                jobs.append((path, [check_jobs.CLANG_C, *c_flags, "-fsyntax-only", "-x", "c", path]))
+            elif path.endswith(SOURCE_ENDINGS):
                 # Not compiled by this build: checked as a C++ file all the same.
-                jobs.append((path, [*flags, "-fsyntax-only", "-x", "c" if path.endswith(".c") else "c++", path]))
+                jobs.append((path, [*flags, "-fsyntax-only", "-x", "c++", path]))
             else:
                 # Included into an empty file, as a source including only it
                 # would: compiled as the main file, the compiler would take
@@ -178,6 +184,8 @@ def main():
     parser.add_argument("--yield-while", metavar="FILE",
                         help="compiles started while FILE exists run at the lowest priority")
     args = parser.parse_args()
+    if not shutil.which(check_jobs.CLANG):
+        parser.error(f"{check_jobs.CLANG} is missing: scripts/install-deps.sh installs it (clang-16)")
     if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
         parser.error(f"no compile_commands.json in {args.build}: configure it first (scripts/configure.sh BUILD_DIR)")
     if (source := configured_from(args.build)) and os.path.realpath(source) != os.path.realpath(ROOT):

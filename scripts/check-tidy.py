@@ -22,9 +22,7 @@ import check_jobs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIDY = "clang-tidy-16"
-# g++-only warning options mean nothing to clang, and clang's brace warning
-# takes the tables of nested aggregates written here for faults.
-EXTRA_ARGUMENTS = ("--extra-arg=-Wno-unknown-warning-option", "--extra-arg=-Wno-missing-braces")
+EXTRA_ARGUMENTS = tuple("--extra-arg=" + flag for flag in check_jobs.CLANG_FLAGS)
 
 
 def jobs_planned(build):

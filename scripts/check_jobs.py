@@ -1,7 +1,7 @@
 """What the checks over a configured build share (imported by
-check-own-compile.py and check-tidy.py): the sources of its translation
-units, their count of jobs, and a pool that runs their compiles side by
-side.
+check-own-compile.py and check-tidy.py): the compiler they parse with, the
+sources of its translation units, their count of jobs, and a pool that runs
+their compiles side by side.
 
 Jobs start in the order given, `workers` at a time. With `yield_while`, a
 job that starts while that file exists starts at the lowest priority
@@ -21,6 +21,12 @@ import resource
 import subprocess
 
 UNITY_INCLUDE = re.compile(r'^#include\s+"([^"]+)"', re.M)
+# Both checks parse with clang, on the build's g++ flags: g++-only warning
+# options mean nothing to it, and its brace warning takes the tables of
+# nested aggregates written here for faults.
+CLANG = "clang++-16"
+CLANG_C = "clang-16"
+CLANG_FLAGS = ("-Wno-unknown-warning-option", "-Wno-missing-braces")
 
 
 def sources_of(entry):

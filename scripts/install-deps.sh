@@ -9,7 +9,7 @@ case "$*" in
 esac
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format-16 clang-tidy-16
+  cmake ninja-build g++ pkg-config clang-16 clang-format-16 clang-tidy-16
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   rapidjson-dev libicu-dev libfreetype-dev libstb-dev libssl-dev librlottie-dev libzxing-dev
   uuid-dev liburiparser-dev libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev curl
