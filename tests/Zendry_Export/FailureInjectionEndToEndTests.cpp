@@ -41,6 +41,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -837,6 +838,14 @@ std::vector<size_t> partsToFail(const std::vector<std::string>& starters, size_t
   return chosen;
 }
 
+/// How many runs go side by side: one for each core this process may use
+/// (not the machine's: under taskset more would only wait their turn).
+unsigned runsAtOnce() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+}
+
 class FailureInjection : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
@@ -885,7 +894,7 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
   // The apps' orphans come here, to be found once every run ended.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::vector<std::thread> workers;
-  for (unsigned w = 0; w < std::max(1u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(work);
+  for (unsigned w = 0; w < runsAtOnce(); ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   const size_t leftovers = endLeftovers();
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
@@ -970,7 +979,7 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
   };
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::vector<std::thread> workers;
-  for (unsigned w = 0; w < std::max(1u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(work);
+  for (unsigned w = 0; w < runsAtOnce(); ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   endLeftovers();
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
