@@ -69,7 +69,8 @@ def compile_flags(entry):
     # The build's compiler, and a launcher (ccache) in front of it, are left out.
     if os.path.basename(words[0]) == "ccache":
         flags = flags[1:]
-    return (check_jobs.CLANG_C if source.endswith(".c") else check_jobs.CLANG, *check_jobs.CLANG_FLAGS, *flags)
+    # clang's own flags go last, so that the build's -Wall does not undo them.
+    return (check_jobs.CLANG_C if source.endswith(".c") else check_jobs.CLANG, *flags, *check_jobs.CLANG_FLAGS)
 
 
 def tracked_files():

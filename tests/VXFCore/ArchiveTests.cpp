@@ -121,7 +121,6 @@ constexpr const char* modelId = "VXModel_00000000000000000000000000000001";
 constexpr const char* screenId = "VXViewController_00000000000000000000000000000002";
 constexpr const char* assetId = "VXImageAsset_00000000000000000000000000000003";
 constexpr const char* functionId = "VXFunction_00000000000000000000000000000004";
-constexpr const char* tagId = "VXTag_00000000000000000000000000000005";
 
 // Tests that make applications: the application folder goes to a data root
 // of their own, and no application stays current.
