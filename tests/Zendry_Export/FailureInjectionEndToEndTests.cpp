@@ -894,7 +894,7 @@ TEST_P(FailureInjection, EveryPartFailsAndTheAppStaysWhole) {
   // The apps' orphans come here, to be found once every run ended.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::vector<std::thread> workers;
-  for (unsigned w = 0; w < runsAtOnce(); ++w) workers.emplace_back(work);
+  for (unsigned w = 0, count = runsAtOnce(); w < count; ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   const size_t leftovers = endLeftovers();
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
@@ -979,7 +979,7 @@ TEST(FailureInjectionPlaces, EveryPartStartsAtANamedPlaceAndEveryPlaceIsReached)
   };
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::vector<std::thread> workers;
-  for (unsigned w = 0; w < runsAtOnce(); ++w) workers.emplace_back(work);
+  for (unsigned w = 0, count = runsAtOnce(); w < count; ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   endLeftovers();
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
