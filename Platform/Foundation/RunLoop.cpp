@@ -169,6 +169,13 @@ bool RunLoop::hasWorkDue() const {
   return !ready_.empty() || (!scheduled_.empty() && scheduled_.begin()->first.due <= clock_->now());
 }
 
+std::optional<double> RunLoop::nextDueAfter(double time) const {
+  std::lock_guard lock(mutex_);
+  const auto next = scheduled_.upper_bound({time, UINT64_MAX});
+  if (next == scheduled_.end()) return std::nullopt;
+  return next->first.due;
+}
+
 bool RunLoop::hasTasksFromOutsideTurns() const {
   std::lock_guard lock(mutex_);
   return std::ranges::any_of(ready_, [](const Posted& posted) { return !posted.byTurn; });

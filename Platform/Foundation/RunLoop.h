@@ -91,6 +91,8 @@ class RunLoop {
   bool hasReadyTasks() const;
   /// Whether a task is ready or an entry due by the clock's time.
   bool hasWorkDue() const;
+  /// The due time of the first entry due after `time`, if any.
+  std::optional<double> nextDueAfter(double time) const;
   /// Whether a task waits that no turn's work posted: another thread's (a
   /// worker's outcome), or one posted on the loop's thread outside a turn.
   bool hasTasksFromOutsideTurns() const;

@@ -748,7 +748,7 @@ TEST_F(HeadlessHostTest, WorkThatPostsWorkRunsToItsEndBeforeTheNextCommandOrForA
   EXPECT_EQ(std::ranges::count(record.calls, "chain ended"), 0);
   EXPECT_GT(steps, 50);
   // Said once.
-  const std::string told = "host: the app's work keeps posting work to the main queue";
+  const std::string told = "host: the app's work keeps posting work (to the main queue, the workers or the network)";
   EXPECT_NE(result.err.find(told), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find(told, result.err.find(told) + 1), std::string::npos) << result.err;
   EXPECT_NE(result.out.find("Greeting"), std::string::npos);

@@ -1,9 +1,13 @@
 // Apps whose work keeps posting work, through the fixture app "endless":
 // "Counting" counts the contacts, and the count's success block shows it
-// and counts again; "Ticking" calls itself through a timer of no time;
-// each step of either adds one to the "Steps" label; "Marking" marks its
-// label, and marks it again a second later. The host takes each command in turn all the same: the loops go on
-// a bounded number of steps after each command, and `quit` ends the run.
+// and counts again; "Fetching" fetches the contacts on a worker, and the
+// fetch's success block fetches again; "Ticking" calls itself through a
+// timer of no time; each step of any adds one to the "Steps" label;
+// "Marking" marks its label, and marks it again a second later. The host
+// takes each command in turn all the same: the loops go on a bounded number
+// of steps after each command, and `quit` ends the run. Chains that end
+// ("Chain", "Long chain", "Delayed chain": links of 0 s timers counted on
+// the "Links" label) run to their end within the command.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,11 +35,13 @@ size_t sampleContacts() {
   return occurrences(text.str(), "BEGIN:VCARD");
 }
 
-/// Waits for the app a few seconds of real time at most: AppRun kills an
+/// Waits for the app half a minute of real time at most: AppRun kills an
 /// app still running after four such waits, so a host that hangs ends the
-/// test with SIGKILL instead of holding it.
+/// test with SIGKILL instead of holding it. Each command of an app whose
+/// work never ends takes its whole budget (a second or more, several in a
+/// sanitizer build), so the wait is long.
 void bounded(const std::function<bool()>& until) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!until() && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
 }
 
@@ -58,10 +64,11 @@ class EndlessWork : public ::testing::TestWithParam<Case> {};
 TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   const Case& c = GetParam();
   const bool counting = std::string(c.loop) == "Counting";
+  const bool asksForContacts = counting || std::string(c.loop) == "Fetching";
   ScopedTestFolder folder("zendry-endless");
   // The count asks for the contacts first.
   AppRun app = AppRun::run(folder.path, AppRun::fixture("endless"),
-                           "tap " + std::string(c.loop) + "\n" + (counting ? "alert OK\n" : "") +
+                           "tap " + std::string(c.loop) + "\n" + (asksForContacts ? "alert OK\n" : "") +
                                "dump --json\ntap Marking\ndump --json\nwait 1\ndump --json\nquit\n",
                            {.dataDirectory = folder.path / "data",
                             .arguments = {"--contacts", SampleAddressBook.string()},
@@ -70,7 +77,9 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   ASSERT_EQ(app.signal, 0) << "the host hung after the loop began; it printed:\n" << app.out << app.err;
   EXPECT_EQ(app.status, 0) << app.err;
   // Said once: the work goes on after each command.
-  EXPECT_EQ(occurrences(app.err, "host: the app's work keeps posting work to the main queue; each command lets it run"),
+  EXPECT_EQ(occurrences(app.err,
+                        "host: the app's work keeps posting work (to the main queue, the workers or the "
+                        "network); each command lets it run 10000 turns or 5 s at most"),
             1u)
       << app.err;
   EXPECT_EQ(occurrences(app.err, "\n"), 1u) << app.err;
@@ -78,7 +87,11 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   ASSERT_EQ(dumps.size(), 3u) << app.out;
   EXPECT_EQ(Dump::textOf(*dumps[0], "Count"), counting ? std::to_string(sampleContacts()) : "-");
   EXPECT_EQ(Dump::textOf(*dumps[0], "Mark"), "-");
-  EXPECT_EQ(Dump::textOf(*dumps[1], "Mark"), "Marked");
+  // On the system clock the command's own budget may outlast the timer's
+  // second.
+  if (c.virtualClock || Dump::textOf(*dumps[1], "Mark") != "Marked later") {
+    EXPECT_EQ(Dump::textOf(*dumps[1], "Mark"), "Marked");
+  }
   // A timer due within the wait fires there.
   EXPECT_EQ(Dump::textOf(*dumps[2], "Mark"), "Marked later");
   // The loop goes on at each command.
@@ -104,8 +117,47 @@ TEST(EndlessWorkAndBackend, ABackendCommandEndsWhileTheAppsWorkKeepsPostingWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, EndlessWork,
-                         ::testing::Values(Case{"Counting", true}, Case{"Counting", false}, Case{"Ticking", true},
-                                           Case{"Ticking", false}));
+                         ::testing::Values(Case{"Counting", true}, Case{"Counting", false}, Case{"Fetching", true},
+                                           Case{"Ticking", true}, Case{"Ticking", false}));
+
+struct Chain {
+  const char* script;
+  bool virtualClock;
+  const char* label;
+  const char* shows;
+};
+
+void PrintTo(const Chain& c, std::ostream* out) {
+  *out << '"' << c.script << '"' << (c.virtualClock ? " on the virtual clock" : " on the system clock");
+}
+
+class FiniteChain : public ::testing::TestWithParam<Chain> {};
+
+// A chain of work that ends runs to its end within the command that
+// started it, and within a `wait` at the times it is due: a chain started
+// by a timer is done before a later timer reads it.
+TEST_P(FiniteChain, RunsToItsEndBeforeTheNextCommand) {
+  const Chain& c = GetParam();
+  ScopedTestFolder folder("zendry-chain");
+  AppRun app = AppRun::run(
+      folder.path, AppRun::fixture("endless"), std::string(c.script) + "\ndump --json\n",
+      {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = c.virtualClock});
+  ASSERT_EQ(app.signal, 0) << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(app.err, "");
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::textOf(*dumps[0], c.label), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, FiniteChain,
+                         ::testing::Values(Chain{"tap Chain", true, "Links", "250"},
+                                           Chain{"tap Chain", false, "Links", "250"},
+                                           Chain{"tap \"Long chain\"", true, "Links", "2000"},
+                                           // Ten links of no time from 0.5 s, read by a timer at 0.6 s.
+                                           Chain{"tap \"Delayed chain\"\nwait 1", true, "Read", "10"},
+                                           Chain{"tap \"Delayed chain\"\nwait 0.55", true, "Links", "10"},
+                                           Chain{"tap \"Delayed chain\"\nwait 0.4", true, "Links", "0"}));
 
 }  // namespace
 

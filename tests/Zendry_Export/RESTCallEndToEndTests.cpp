@@ -5,11 +5,14 @@
 // wire.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -174,6 +177,36 @@ TEST(RESTCallEndToEnd, AMachineWithoutARouteIsOfflineUntilTheNetworkComesBack) {
   EXPECT_TRUE(alertsOf(*dumps[2]).empty());
   EXPECT_EQ(Dump::textOf(*dumps[2], "Name"), "Ada Lovelace");
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// "Poll" starts a request whose answer starts it again, as a poll does: the
+// host takes each command all the same, and `quit` ends the run.
+TEST(RESTCallEndToEnd, APollThatNeverEndsLetsEachCommandEnd) {
+  LoopbackServer server;
+  server.record("/api/poll", R"({"state": "waiting"})");
+  server.record("/api/users/.*", R"({"user": {"name": "Ada Lovelace"}})");
+  ScopedTestFolder folder("zendry-rest-poll");
+  AppRunOptions options;
+  // Waits half a minute of real time at most: AppRun kills an app still
+  // running after four such waits, so a host that hangs fails the test.
+  // Each command lets the poll go on for its budget, up to 5 s.
+  options.pump = [](const std::function<bool()>& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!until() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  AppRun app = AppRun::run(folder.path / "run", restAppServedBy(server, folder.path),
+                           "tap Poll\ndump --json\ntap Search\ndump --json\nquit\n", options);
+  ASSERT_EQ(app.signal, 0) << "the host hung while the poll went on; it printed:\n" << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(occurrences(app.err, "host: the app's work keeps posting work"), 1u) << app.err;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << app.out;
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Polled"), "waiting");
+  EXPECT_EQ(Dump::textOf(*dumps[1], "Name"), "Ada Lovelace");
+  size_t polls = 0;
+  for (const auto& request : server.received()) polls += request.target == "/api/poll";
+  EXPECT_GT(polls, 1u);
 }
 
 }  // namespace

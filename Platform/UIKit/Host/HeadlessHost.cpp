@@ -1,5 +1,6 @@
 #include "Platform/UIKit/Host/HeadlessHost.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -419,6 +420,7 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         if (command.isEmpty()) continue;
         const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::hostCommand, line);
         bool goOn = true;
+        budget_ = {};
         deliver([&] { goOn = perform(command); });
         drain();
         // Output that cannot be written ends the run, at a terminal too:
@@ -566,7 +568,8 @@ Ref<UIWindow> HeadlessHost::window() const {
 void HeadlessHost::drain() {
   const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::mainQueue, {});
   auto& loop = RunLoop::main();
-  for (int ownTurns = 0;;) {
+  for (;;) {
+    const auto turnBegan = std::chrono::steady_clock::now();
     // A turn runs what was posted and due when it began; what its work
     // posts waits for the next turn.
     RunLoop::Turn turn(loop);
@@ -600,16 +603,17 @@ void HeadlessHost::drain() {
     // Work that ended before the wait began (a worker's, a library
     // thread's) has posted its outcome already: the wait found the workers
     // idle, and the outcome waits on the main queue.
-    if (HeadlessHostExtensions::settle() || worked || loop.hasTasksFromOutsideTurns()) continue;
-    // Only what the turns' own work posted (or a timer of no time it made)
-    // is left: it runs turn after turn until the queue is idle, but an app
-    // whose work keeps posting work would never let the drain end. After
-    // OwnTurnsPerDrain such turns, the rest goes on after the next command.
-    if (!loop.hasWorkDue()) return;
-    if (++ownTurns >= OwnTurnsPerDrain) {
+    const bool outcomes = HeadlessHostExtensions::settle() || worked || loop.hasTasksFromOutsideTurns();
+    budget_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - turnBegan).count();
+    if (!outcomes && !loop.hasWorkDue()) return;
+    // Work that keeps making work, on this thread or through another,
+    // would never let the drain end: past the command's budget, the rest
+    // goes on at the next command.
+    if (--budget_.turnsLeft <= 0 || budget_.seconds >= Budget::Seconds) {
       if (!endlessWorkTold_)
-        err_ << "host: the app's work keeps posting work to the main queue; each command lets it run "
-             << OwnTurnsPerDrain << " turns\n"
+        err_ << "host: the app's work keeps posting work (to the main queue, the workers or the network); each "
+                "command lets it run "
+             << Budget::Turns << " turns or " << Budget::Seconds << " s at most\n"
              << std::flush;
       endlessWorkTold_ = true;
       return;
@@ -663,6 +667,7 @@ bool HeadlessHost::terminate() {
     tellApplication("applicationWillTerminate:", "UIApplicationWillTerminateNotification");
     // Timers and finished work still run here: what fails in them ends
     // the run as a failed command does, never the process.
+    budget_ = {};
     drain();
     // Fetches still unanswered end now: the process's end would wait for
     // them (their worker) until their servers answer or time out.
@@ -1121,8 +1126,17 @@ void HeadlessHost::shake() {
 void HeadlessHost::wait(double seconds) {
   auto& loop = RunLoop::main();
   if (manualClock_) {
-    manualClock_->advance(seconds);
-    return;  // the main queue runs after the command, catching up to the new time
+    // The time moves from one due time to the next, and at each runs what
+    // is due then, with the work it makes, before any later timer.
+    const double end = manualClock_->now() + std::max(seconds, 0.0);
+    drain();
+    for (auto due = loop.nextDueAfter(manualClock_->now()); due && *due <= end;
+         due = loop.nextDueAfter(manualClock_->now())) {
+      manualClock_->stepTo(*due);
+      drain();
+    }
+    manualClock_->stepTo(end);
+    return;  // the drain after the command runs what is due at the end
   }
   // Real time: the loop runs, sleeping between its work, until the deadline.
   loop.schedule({loop.now() + seconds, loop.nextOrder()}, [&loop] { loop.stop(); });

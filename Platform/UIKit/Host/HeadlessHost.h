@@ -91,14 +91,28 @@ class HeadlessHost {
   /// Turns the main queue (RunLoop::Turn: the tasks posted and the timers
   /// due when the turn began), then waits for the work of the worker
   /// threads to its end or for WorkerWaitSeconds, and turns again while
-  /// other threads' outcomes come in, or until the queue is idle, for
-  /// OwnTurnsPerDrain turns at most when only the turns' own work keeps
-  /// it busy. Logs platform exceptions; a broken invariant passes through.
+  /// anything is left to run now (what the turns posted, other threads'
+  /// outcomes), until nothing is or the command's Budget is spent: an app
+  /// whose work always makes more (through the main queue, a timer of no
+  /// time, the workers, a library's thread or the network) goes on that far
+  /// at each command, and the host takes the next. A drain runs one turn at
+  /// least, so that what is due runs at each time a `wait` steps to. Logs
+  /// platform exceptions; a broken invariant passes through.
   void drain();
-  /// The turns a drain runs for work that the turns' own work keeps
-  /// posting (none from other threads): an app whose work always posts
-  /// more goes on that far after each command, and the host takes the next.
-  static constexpr int OwnTurnsPerDrain = 100;
+  /// What one command lets the app's work run, its drains and the steps of
+  /// a virtual `wait` together, in turns of the main loop and in real time
+  /// (the drains' own, not the command's): far above a chain of work that
+  /// ends (each link a turn; a link of the app's code takes about 0.1 ms in
+  /// the plain build, a request to a server near by about as long), low
+  /// enough that a chain that never ends leaves each command within
+  /// seconds. The time is the longest the host waits for one request.
+  struct Budget {
+    static constexpr int Turns = 10'000;
+    static constexpr double Seconds = 5;
+    int turnsLeft = Turns;
+    double seconds = 0;
+  };
+  Budget budget_;
   bool endlessWorkTold_ = false;
   /// How long a command waits for the workers, in real time; after a wait
   /// ran out, while they stay busy, the shorter one.
