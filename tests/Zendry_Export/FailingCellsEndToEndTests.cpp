@@ -14,8 +14,9 @@
 // that gives a copy of the template with "name" set to the row's number,
 // except from row 20 on, where it fails or gives nothing. A selection shows
 // the row and the section in "PickedRow" and "PickedSection": through the
-// list's "On Select", which fills "Picked" with the row's "name" too, or
-// through the screen's did-select function.
+// list's "On Select", which fills "Picked" with the row's "name" too, as
+// its second action, a call of the label's "setText:", does, or through the
+// screen's did-select function.
 //
 // The failures are sends of `addObject:` to a text.
 #include <gtest/gtest.h>
@@ -165,8 +166,8 @@ struct FedCase {
   const char* rowWord;
   /// Whether the cell function fails (else it gives nothing).
   bool fails;
-  /// Whether the selection fires the list's select-item action, which
-  /// takes the row, the section and the cell model's "name" (else the
+  /// Whether the selection fires the list's select-item actions, which
+  /// take the row, the section and the cell model's "name" (else the
   /// screen's did-select function runs with the row and the section).
   bool action;
 };
@@ -222,14 +223,14 @@ TEST_P(ListFedByFunctions, ARowWithoutCellModelIsSelectedAndHandsNoOtherRowsElem
   EXPECT_EQ(Dump::textOf(*dumps[3], "Picked"), c.action ? "(none)" : "-");
 
   // A failing cell function is named for the scroll that shows its rows;
-  // the value the action does not get is said once.
+  // each value the actions do not get is said once, by the parameter's
+  // name: the function's argument, then the described method's.
   Texts expected;
   if (c.fails) expected.push_back("line 3: " + kAddObjectToTextFailure);
-  if (c.action)
-    expected.push_back(std::string(c.rowWord) +
-                       " 22 of section 0 of \"List\" has no cell model: \"name\", bound to a variable of the "
-                       "selected " +
-                       c.rowWord + "'s cell model, gets no value");
+  for (const char* parameter : {"\"name\"", "argument 1 of VXLabel|setText:|view"})
+    if (c.action)
+      expected.push_back(std::string(c.rowWord) + " 22 of section 0 of \"List\" has no cell model: " + parameter +
+                         ", bound to a variable of the selected " + c.rowWord + "'s cell model, gets no value");
   const Texts lines = linesOf(app.err);
   ASSERT_EQ(lines.size(), expected.size()) << app.err;
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
