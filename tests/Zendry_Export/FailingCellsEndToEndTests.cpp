@@ -12,7 +12,11 @@
 //
 // Lists fed by the screen's functions: a count of 40, and a cell function
 // that gives a copy of the template with "name" set to the row's number,
-// except from row 20 on, where it fails or gives nothing.
+// except from row 20 on, where it fails or gives nothing. A selection shows
+// the row and the section in "PickedRow" and "PickedSection": through the
+// list's "On Select", which fills "Picked" with the row's "name" too, as
+// its second action, a call of the label's "setText:", does, or through the
+// screen's did-select function.
 //
 // The failures are sends of `addObject:` to a text.
 #include <gtest/gtest.h>
@@ -158,35 +162,44 @@ namespace {
 struct FedCase {
   const char* name;
   const char* button;
-  /// What the refused selection names: "row" or "item".
+  /// What the list calls a row: "row" or "item".
   const char* rowWord;
   /// Whether the cell function fails (else it gives nothing).
   bool fails;
+  /// Whether the selection fires the list's select-item actions, which
+  /// take the row, the section and the cell model's "name" (else the
+  /// screen's did-select function runs with the row and the section).
+  bool action;
 };
 
 void PrintTo(const FedCase& c, std::ostream* out) { *out << c.name; }
 
 const FedCase kFedCases[] = {
-    {"TableWhoseCellFunctionFails", "RowsFailing", "row", true},
-    {"TableWithoutCellModel", "RowsWithout", "row", false},
-    {"GridWhoseCellFunctionFails", "ItemsFailing", "item", true},
-    {"GridWithoutCellModel", "ItemsWithout", "item", false},
+    {"TableWhoseCellFunctionFails", "RowsFailing", "row", true, true},
+    {"TableWithoutCellModel", "RowsWithout", "row", false, true},
+    {"GridWhoseCellFunctionFails", "ItemsFailing", "item", true, true},
+    {"GridWithoutCellModel", "ItemsWithout", "item", false, true},
+    {"TableWhoseCellFunctionFailsToDidSelect", "RowsFailingDidSelect", "row", true, false},
+    {"TableWithoutCellModelToDidSelect", "RowsWithoutDidSelect", "row", false, false},
+    {"GridWhoseCellFunctionFailsToDidSelect", "ItemsFailingDidSelect", "item", true, false},
+    {"GridWithoutCellModelToDidSelect", "ItemsWithoutDidSelect", "item", false, false},
 };
 
 class ListFedByFunctions : public ::testing::TestWithParam<FedCase> {};
 
 }  // namespace
 
-TEST_P(ListFedByFunctions, ARowWithoutCellModelShowsAndHandsNoOtherRowsElement) {
+TEST_P(ListFedByFunctions, ARowWithoutCellModelIsSelectedAndHandsNoOtherRowsElement) {
   const FedCase& c = GetParam();
   // Rows from 20 on have no cell model. 1080 points down, the rows around
   // row 20 take the cells that rows 0 to 6 left; then row 19 is selected,
   // and row 22.
   AppRun app = runScreen(c.button,
                          "dump --json\nscroll List 1080\ndump --json\nselect List 19\ndump --json\n"
-                         "select List 22\n");
+                         "select List 22\ndump --json\n");
+  EXPECT_EQ(app.status, 0) << app.err;
   const auto dumps = app.dumps();
-  ASSERT_EQ(dumps.size(), 3u) << app.out << app.err;
+  ASSERT_EQ(dumps.size(), 4u) << app.out << app.err;
 
   const auto shows = [](NSInteger row) { return row < 20 ? std::to_string(row) : std::string(); };
   EXPECT_EQ(described(rowsShown(*dumps[0])), expectedRows(0, 6, shows));
@@ -197,17 +210,30 @@ TEST_P(ListFedByFunctions, ARowWithoutCellModelShowsAndHandsNoOtherRowsElement) 
     EXPECT_GT(rows.back().row, 22);
     EXPECT_EQ(described(rows), expectedRows(rows.front().row, rows.back().row, shows));
   }
-  EXPECT_EQ(Dump::textOf(*dumps[2], "Picked"), "19");
 
-  // The selection of a row without a cell model is refused with its
-  // reason: it hands the list's action no element.
-  EXPECT_NE(app.status, 0);
+  // Both rows are selected as a person taps them: the action or the
+  // did-select function gets each one's row and section.
+  EXPECT_EQ(Dump::textOf(*dumps[2], "PickedRow"), "19");
+  EXPECT_EQ(Dump::textOf(*dumps[3], "PickedRow"), "22");
+  EXPECT_EQ(Dump::textOf(*dumps[2], "PickedSection"), "0");
+  EXPECT_EQ(Dump::textOf(*dumps[3], "PickedSection"), "0");
+  // Row 22's cell model's "name" is no value: not row 19's, nor that of a
+  // row whose cell its plain cell took.
+  EXPECT_EQ(Dump::textOf(*dumps[2], "Picked"), c.action ? "19" : "-");
+  EXPECT_EQ(Dump::textOf(*dumps[3], "Picked"), c.action ? "(none)" : "-");
+
+  // A failing cell function is named for the scroll that shows its rows;
+  // each value the actions do not get is said once, by the parameter's
+  // name: the function's argument, then the described method's.
+  Texts expected;
+  if (c.fails) expected.push_back("line 3: " + kAddObjectToTextFailure);
+  for (const char* parameter : {"\"name\"", "argument 1 of VXLabel|setText:|view"})
+    if (c.action)
+      expected.push_back(std::string(c.rowWord) + " 22 of section 0 of \"List\" has no cell model: " + parameter +
+                         ", bound to a variable of the selected " + c.rowWord + "'s cell model, gets no value");
   const Texts lines = linesOf(app.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), std::string("line 7: select List 22: ") + c.rowWord + " 22 of section 0 has no cell model");
-  // A failing cell function is named for the scroll that shows its rows.
-  EXPECT_EQ(occurrences(app.err, kAddObjectToTextFailure), c.fails ? 1u : 0u) << app.err;
-  EXPECT_EQ(lines.size(), c.fails ? 2u : 1u) << app.err;
+  ASSERT_EQ(lines.size(), expected.size()) << app.err;
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListFedByFunctions, ::testing::ValuesIn(kFedCases),

@@ -60,7 +60,6 @@
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UICollectionView.h"
-#include "Platform/UIKit/UICollectionViewCell.h"
 #include "Platform/UIKit/UIDatePicker.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIImagePickerController.h"
@@ -73,7 +72,6 @@
 #include "Platform/UIKit/UISwitch.h"
 #include "Platform/UIKit/UITabBarController.h"
 #include "Platform/UIKit/UITableView.h"
-#include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
 #include "Platform/UserNotifications/UNUserNotificationCenter.h"
@@ -883,37 +881,15 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   id indexPath = NSIndexPath::indexPathForRowInSection(row, section);
   // A person taps what shows: the row comes into view first, and is tapped
   // whatever the app's code does as the list lays out the rows it brings.
-  // A row that shows a plain cell, which the app's code gave no cell model,
-  // is not tapped: its selection would read a cell model it does not have.
-  // The command fails saying so, once what the app's code raised as the
-  // row came into view is named.
-  const auto tapShownRow = [&](const char* rowWord, ObjCClass* plainCell, const auto& bringIntoView,
-                               const auto& cellOfRow, const auto& tap) {
-    FirstFailure failure;
-    failure.run(bringIntoView);
-    id cell;
-    failure.run([&] { cell = cellOfRow(); });
-    if (cell && cell->objcClass() == plainCell) {
-      try {
-        failure.rethrow();
-      } catch (const NSException& exception) { logException(exception); }
-      throw std::runtime_error(std::string(rowWord) + " " + std::to_string(row) + " of section " +
-                               std::to_string(section) + " has no cell model");
-    }
-    failure.run(tap);
-    failure.rethrow();
-  };
+  // A row whose cell the app's code gave no cell model is tapped as any
+  // other: what the selection reads of a cell model gives no value there.
   const auto path = cast<NSIndexPath>(indexPath);
   if (auto table = cast<UITableView>(list))
-    return tapShownRow(
-        "row", UITableViewCell::staticClass(),
-        [&] { table->scrollToRowAtIndexPath(path, UITableViewScrollPositionNone); },
-        [&] { return table->cellForRowAtIndexPath(path); }, [&] { table->tapRowAsUser(path); });
+    return FirstFailure::then([&] { table->scrollToRowAtIndexPath(path, UITableViewScrollPositionNone); },
+                              [&] { table->tapRowAsUser(path); });
   if (auto grid = cast<UICollectionView>(list))
-    return tapShownRow(
-        "item", UICollectionViewCell::staticClass(),
-        [&] { grid->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionNone); },
-        [&] { return grid->cellForItemAtIndexPath(path); }, [&] { grid->tapItemAsUser(path); });
+    return FirstFailure::then([&] { grid->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionNone); },
+                              [&] { grid->tapItemAsUser(path); });
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
   // As on a touch: the delegate may redirect or refuse the selection first.
   if (isTable) {

@@ -1,19 +1,28 @@
 #include "VXFCore/Models/EventAction/EventActionParameter.h"
 
+#include <cstdio>
+
 #include "Platform/Foundation/NSMutableDictionary.h"
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Foundation/NSString.h"
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/ObjCRuntime.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewCell.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/UIKit/UITableViewCell.h"
 #include "Platform/UIKit/UIView.h"
 #include "VXFCore/Helpers/ArchiveHelper/NSClassFromStringVexluneSafe.h"
 #include "VXFCore/Helpers/ClassObjects/ClassObjects.h"
 #include "VXFCore/Helpers/ClassObjects/CoreClassNames.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/BindableValues/BindableValueSources.h"
+#include "VXFCore/Models/VXCell/VXCell.h"
 #include "VXFCore/Models/VXModel/ObjectUniqueIdIndexer.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "VXFCore/Models/VXVariable/VXVariablePath.h"
+#include "VXFCore/Models/VXViews/UIMasterCollectionViewCell.h"
+#include "VXFCore/Models/VXViews/UIMasterTableViewCell.h"
 #include "VXFCore/Models/VXViews/VXView/VXView.h"
 #include "VXFCore/Models/Values/SelectParameterTypeDTO.h"
 #include "logging/Log.h"
@@ -26,6 +35,8 @@ using Binding = BindableValuePlaceholderEnum;
 ObjCClass* viewControllerClass() { return NSClassFromStringVexluneSafe(CoreClassNames::VXViewController); }
 
 id valueAtPath(const id& model, const std::string& path) { return BindableValueSources::variableValue(model, path); }
+
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
 id notServed(const std::string& message) {
   VXFLog::log()->error(message);
@@ -134,14 +145,8 @@ id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
   if (!view || !view->conformsToProtocol(objc::protocol("AutomatedArrayDatasourceProtocol")))
     return notServed(
         "Cannot get value from selectedAutomatedArrayItem without AutomatedArrayDatasourceProtocol VXView");
-  if (isKindOfClassNamed(*view, "VXTableView")) {
-    id cell = objc::send<id>(view->view(), "cellForRowAtIndexPath:", id(indexPath));
-    return valueAtPath(objc::send<id>(cell, "vxCell"), path);
-  }
-  if (isKindOfClassNamed(*view, "VXCollectionView")) {
-    id cell = objc::send<id>(view->view(), "cellForItemAtIndexPath:", id(indexPath));
-    return valueAtPath(objc::send<id>(cell, "vxCell"), path);
-  }
+  if (isKindOfClassNamed(*view, "VXTableView")) return valueInSelectedCell(*view, "row", indexPath, path);
+  if (isKindOfClassNamed(*view, "VXCollectionView")) return valueInSelectedCell(*view, "item", indexPath, path);
   if (isKindOfClassNamed(*view, "VXPickerView")) {
     id datasource = objc::send<id>(view, "automatedArrayDatasource");
     if (!datasource) return notServed("VXPickerView " + item.automatedArrayVxViewUniqueId + " has no array datasource");
@@ -151,6 +156,41 @@ id EventActionParameter::valueOfSelectedItem(const Ref<VXModel>& model,
   }
   return notServed("Not correct VXView type to get value from selectedAutomatedArrayItem - " +
                    item.automatedArrayVxViewUniqueId);
+}
+
+id EventActionParameter::valueInSelectedCell(const VXView& list, const char* rowWord, const Ref<NSIndexPath>& indexPath,
+                                             const std::string& path) const {
+  // Only a hosting cell carries a cell model, the one of the row it shows
+  // (a host is given its row's cell model whenever it is handed out). A row
+  // the app's code gave no cell model shows a plain cell: it has no
+  // variable to read, and no other row's value is read in its place.
+  Ref<UITableViewCell> row;
+  Ref<UICollectionViewCell> item;
+  Ref<VXCell> cellModel;
+  if (auto table = cast<UITableView>(list.view())) row = table->cellForRowAtIndexPath(indexPath);
+  if (auto grid = cast<UICollectionView>(list.view())) item = grid->cellForItemAtIndexPath(indexPath);
+  if (auto host = cast<UIMasterTableViewCell>(row)) cellModel = host->vxCell();
+  if (auto host = cast<UIMasterCollectionViewCell>(item)) cellModel = host->vxCell();
+  if (cellModel) return valueAtPath(cellModel, path);
+  // The value is none, and the action goes on; the person running the app
+  // is told why.
+  const std::string missing = std::string(rowWord) + " " + std::to_string(indexPath->row()) + " of section " +
+                              std::to_string(indexPath->section()) + " of " + quotedName(list.displayName()) +
+                              (row || item ? " has no cell model" : " is not shown");
+  const std::string said = missing + ": " + describedName() + ", bound to a variable of the selected " + rowWord +
+                           "'s cell model, gets no value";
+  VXFLog::log()->error(said);
+  std::fprintf(stderr, "%s\n", said.c_str());
+  return nullptr;
+}
+
+std::string EventActionParameter::describedName() const {
+  if (auto text = std::get_if<StaticText>(&displayNameData_)) return quotedName(text->text);
+  if (std::holds_alternative<ClassName>(displayNameData_)) return "the call's target";
+  const auto& argument = std::get<Argument>(displayNameData_);
+  std::string name = "argument " + std::to_string(argument.argIndex + 1) + " of " + argument.methodUniqueIdentifier;
+  if (argument.blockArgIndex) name = "input " + std::to_string(*argument.blockArgIndex + 1) + " of the block, " + name;
+  return name;
 }
 
 id EventActionParameter::valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,

@@ -22,6 +22,7 @@
 #include "VXFCore/Models/EventAction/EventAction.h"
 
 class SelectParameterTypeDTO;
+class VXView;
 
 class EventActionParameter : public NSObject, public BindableObject {
   VX_OBJECT_NAMED(EventActionParameter, NSObject, "EventActionParameter")
@@ -101,6 +102,13 @@ class EventActionParameter : public NSObject, public BindableObject {
   id valueOfSelectedItem(const Ref<VXModel>& model,
                          const BindableValuePlaceholderEnum::SelectedAutomatedArrayItem& item,
                          const std::optional<EventAction::ExtraFireValues>& extraProperties) const;
+  /// The value at `path` in the cell model of the selected row (item) of a
+  /// table (grid). None where the row shows no cell or a cell without a
+  /// cell model, said on standard error.
+  id valueInSelectedCell(const VXView& list, const char* rowWord, const Ref<NSIndexPath>& indexPath,
+                         const std::string& path) const;
+  /// The parameter as a person names it, for messages.
+  std::string describedName() const;
   id valueOfResponse(const BindableValuePlaceholderEnum::ResponseParameter& response,
                      const std::optional<EventAction::ExtraFireValues>& extraProperties) const;
 
