@@ -1,6 +1,7 @@
 #pragma once
 // A file that comes from outside the app (the user's address book, an
-// image picked or scanned, an animation file), read with bounds set before
+// image picked or scanned, an animation file, a permission's answer kept
+// in the data folder), read with bounds set before
 // the first byte:
 //
 // - regular files only: a folder, a named pipe, a device or a socket is
@@ -39,6 +40,11 @@ class OutsideFile {
   /// value past the database's 16 MB write limit, which the database then
   /// refuses with its own reason.
   static constexpr uint64_t MaxHostTextBytes = uint64_t{64} << 20;
+  /// A permission's kept answer in the data folder: one word, at the
+  /// longest "authorized" or "restricted" (10 bytes, 11 with the line end
+  /// it is stored with). 64 leaves room for another system's line end and
+  /// the blanks a hand edit may leave; a longer file holds no answer.
+  static constexpr uint64_t MaxPermissionAnswerBytes = 64;
 
   /// Opens `path` to read at most `maxBytes`; none, with `error` saying
   /// why, when it is not a regular file, is larger, or cannot be opened.

@@ -1,7 +1,8 @@
 // A permission answer the data folder cannot take (its file's place is
 // held by a folder): the person's answer still holds for the rest of the
 // run, the prompt does not come back, and standard error says once that
-// the answer could not be stored. One case per permission: the contacts
+// the folder holds no answer and once that the answer could not be
+// stored. One case per permission: the contacts
 // (fixture "contacts", which counts them as its screen loads and exports
 // them on "Export"), the notifications (fixture "services": "Allow" asks,
 // "Schedule" schedules one in 10 seconds) and the camera (fixture
@@ -91,7 +92,11 @@ TEST_P(UnstorablePermission, TheAnswerHoldsForTheRunAndItsLossIsToldOnce) {
                                      "\" failed: Is a directory; it holds until the app ends\n"),
             1u)
       << app.err;
-  EXPECT_EQ(occurrences(app.err, answer.string()), 1u) << app.err;
+  EXPECT_EQ(occurrences(app.err, "permissions: cannot read the answer to the " + std::string(c.service) +
+                                     " permission in " + answer.string() + ": it is a folder, not a regular file;"),
+            1u)
+      << app.err;
+  EXPECT_EQ(occurrences(app.err, answer.string()), 2u) << app.err;
   EXPECT_TRUE(fs::is_directory(answer));
 }
 
