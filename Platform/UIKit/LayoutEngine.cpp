@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "Platform/UIKit/NSLayoutConstraint.h"
@@ -492,8 +493,8 @@ void LayoutEngine::removeConstraint(NSLayoutConstraint& constraint) {
     std::erase(leftOut_, &constraint);
   } else {
     // Out of the solver at the next flush, unless an equal one comes first.
-    pendingRemoved_.push_back(std::move(*installed.solved));
-    pendingByShape_.emplace(shapeOf(*pendingRemoved_.back()), pendingRemoved_.size() - 1);
+    auto waiting = pendingRemoved_.insert(pendingRemoved_.end(), std::move(*installed.solved));
+    pendingByShape_.emplace(shapeOf(*waiting), waiting);
   }
 }
 
@@ -553,13 +554,18 @@ std::size_t LayoutEngine::shapeOf(const SolverConstraint& constraint) {
 std::optional<SolverConstraint> LayoutEngine::takePendingRemoved(const SolverConstraint& wanted) {
   auto [first, last] = pendingByShape_.equal_range(shapeOf(wanted));
   for (auto it = first; it != last; ++it) {
-    std::optional<SolverConstraint>& candidate = pendingRemoved_[it->second];
-    if (!candidate || !sameConstraint(*candidate, wanted, kSameTolerance)) continue;
-    std::optional<SolverConstraint> taken = std::exchange(candidate, std::nullopt);
+    const auto candidate = it->second;
+    if (!sameConstraint(*candidate, wanted, kSameTolerance)) continue;
+    SolverConstraint taken = std::move(*candidate);
+    pendingRemoved_.erase(candidate);
     pendingByShape_.erase(it);
     return taken;
   }
   return std::nullopt;
+}
+
+std::size_t LayoutEngine::waitingChanges() const {
+  return pendingRemoved_.size() + pendingAdded_.size() + pendingViews_.size();
 }
 
 bool LayoutEngine::hasPending() const {
@@ -568,9 +574,8 @@ bool LayoutEngine::hasPending() const {
 
 void LayoutEngine::flush() {
   if (!hasPending()) return;
-  std::vector<SolverConstraint> leaving;
-  for (auto& constraint : pendingRemoved_)
-    if (constraint) leaving.push_back(std::move(*constraint));
+  std::vector<SolverConstraint> leaving(std::make_move_iterator(pendingRemoved_.begin()),
+                                        std::make_move_iterator(pendingRemoved_.end()));
   pendingRemoved_.clear();
   pendingByShape_.clear();
   removeFromSolver(leaving);

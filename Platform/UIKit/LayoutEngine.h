@@ -53,6 +53,7 @@
 //
 // Leading and trailing are left and right (left-to-right text only); both
 // baselines of a view are its bottom edge.
+#include <list>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,6 +101,13 @@ class LayoutEngine {
   /// only wish to be the target's at the two priorities (a view placed by
   /// its frame lets go of the frame's size meanwhile). Changes no frame.
   CGSize fittingSize(UIView& view, CGSize target, double horizontalPriority, double verticalPriority);
+
+  /// What waits for the next layout (or other call that brings the solver
+  /// up to date): deactivated constraints still in the solver, activated
+  /// ones not in it yet and views whose own constraints are to be redone.
+  /// It never outgrows the tree's constraints and views, however many
+  /// changes come between two layouts.
+  std::size_t waitingChanges() const;
 
   /// Solves, writes the frames of the views placed by constraints whose
   /// values changed, and appends, in tree order (parents first), every view
@@ -192,10 +200,12 @@ class LayoutEngine {
   /// Active constraints left out for a conflict, in the order they failed.
   std::vector<NSLayoutConstraint*> leftOut_;
   /// Since the last flush: the solver constraints of deactivated constraints
-  /// (in order; emptied when taken over), found by shape, and the
-  /// constraints activated that wait for them to leave.
-  std::vector<std::optional<vxsolver::SolverConstraint>> pendingRemoved_;
-  std::unordered_multimap<std::size_t, std::size_t> pendingByShape_;
+  /// (in order), found by shape, and the constraints activated that wait for
+  /// them to leave. One taken over by an equal constraint leaves both lists,
+  /// so what waits stays within the solver's constraints and the tree's
+  /// however often a tree makes its constraints again between two layouts.
+  std::list<vxsolver::SolverConstraint> pendingRemoved_;
+  std::unordered_multimap<std::size_t, std::list<vxsolver::SolverConstraint>::iterator> pendingByShape_;
   std::vector<NSLayoutConstraint*> pendingAdded_;
   /// Views whose own constraints are to be brought up to date.
   std::vector<UIView*> pendingViews_;

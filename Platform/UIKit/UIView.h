@@ -189,6 +189,9 @@ class UIView : public NSObject {
   /// Hook for subclasses, called by the layout pass after the frames are
   /// written. Does nothing by default.
   virtual void layoutSubviews() {}
+  /// The engine of this view's tree, if one was made (by the first layout
+  /// or fitting size).
+  LayoutEngine* existingLayoutEngine();
 
   // Display and editing ------------------------------------------------------
 
@@ -230,8 +233,6 @@ class UIView : public NSObject {
   friend class NSLayoutConstraint;
 
   UIView* rootView();
-  /// The engine of this view's tree, if one was made.
-  LayoutEngine* existingLayoutEngine();
   LayoutEngine& layoutEngine();
   /// Constraints held here that name `view` or a view inside it are
   /// deactivated.

@@ -725,4 +725,48 @@ TEST_F(ViewLayout, ConstraintsMadeAgainBeforeALayoutTakeOverTheSolversPlace) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+TEST_F(ViewLayout, ConstraintsMadeAgainWithoutALayoutKeepNoMoreWaitingThanOnce) {
+  // A label whose screen re-applies its constraints at each new text, the
+  // texts coming faster than layouts (a function that sets the text and
+  // calls itself again): what waits for the next layout is the same after
+  // a hundred texts as after a thousand more, and that layout shows the
+  // last text's constraints.
+  auto label = child<ContentView>(root);
+  auto button = child(root);
+  auto make = [&](CGFloat width) {
+    return Constraints{equal(label, NSLayoutAttributeLeft, root, NSLayoutAttributeLeft, 10),
+                       equal(label, NSLayoutAttributeTop, root, NSLayoutAttributeTop, 20),
+                       size(label, NSLayoutAttributeWidth, width),
+                       equal(button, NSLayoutAttributeTop, label, NSLayoutAttributeBottom, 8),
+                       equal(button, NSLayoutAttributeLeft, label, NSLayoutAttributeLeft),
+                       size(button, NSLayoutAttributeWidth, 80),
+                       size(button, NSLayoutAttributeHeight, 44)};
+  };
+  Constraints current = make(50);
+  NSLayoutConstraint::activateConstraints(current);
+  root->layoutIfNeeded();
+  LayoutEngine* engine = root->existingLayoutEngine();
+  ASSERT_NE(engine, nullptr);
+  CGFloat width = 50;
+  auto newTexts = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      width = 40 + i % 7;
+      label->content = CGSizeMake(width, 20 + i % 2);
+      label->invalidateIntrinsicContentSize();
+      NSLayoutConstraint::deactivateConstraints(current);
+      root->setTranslatesAutoresizingMaskIntoConstraints(false);
+      current = make(width);
+      NSLayoutConstraint::activateConstraints(current);
+      root->setTranslatesAutoresizingMaskIntoConstraints(true);
+    }
+    return engine->waitingChanges();
+  };
+  const size_t afterAHundred = newTexts(100);
+  EXPECT_EQ(newTexts(1000), afterAHundred);
+  root->layoutIfNeeded();
+  EXPECT_EQ(engine->waitingChanges(), 0u);
+  expectFrame(label->frame(), CGRectMake(10, 20, width, 21));
+  expectFrame(button->frame(), CGRectMake(10, 49, 80, 44));
+}
+
 }  // namespace ViewLayoutTests
