@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 #include "VXFCore/Models/Invocations/VXForInvocation.h"
@@ -198,11 +199,23 @@ bool VXBodyTemplate::runsInPlace(const VXInvocation& statement) {
 }
 
 void VXBodyTemplate::read(const Variables& variables) {
+  if (origin_) {
+    ArchiveReadContext::readArchivedObject(*origin_->json, origin_->key, [&] { readEntries(variables); });
+    return;
+  }
+  readEntries(variables);
+}
+
+void VXBodyTemplate::readEntries(const Variables& variables) {
   std::vector<Entry> entries;
   entries.reserve(dictionaries_.size());
   bool allInPlace = true;
   for (const Ref<NSDictionary>& dictionary : dictionaries_) {
     Ref<VXInvocation> statement = VXInvocation::invocationWithJSONDictionary(dictionary, variables);
+    if (auto choice = cast<VXIfInvocation>(statement)) {
+      for (const Ref<VXConditionalInvocation>& branch : choice->branches()) branch->successStatements().prepare();
+      if (choice->elseStatements()) choice->elseStatements()->prepare();
+    }
     if (!copied(*statement, {}, &variables)) statement = nullptr;
     bool inPlace = statement && runsInPlace(*statement);
     allInPlace = allInPlace && inPlace;
@@ -228,6 +241,10 @@ Ref<VXInvocation> VXBodyTemplate::Handout::statement(size_t index) const {
   if (entry.inPlace && substitutions_.empty()) return entry.statement;
   if (entry.statement) return copied(*entry.statement, substitutions_, nullptr, freshLoopBodies_);
   return VXInvocation::invocationWithJSONDictionary(entry.dictionary, *variables_);
+}
+
+void VXBodyTemplate::prepare() {
+  if (!read_ && primed_) read(Variables(variables_));
 }
 
 VXBodyTemplate::Handout VXBodyTemplate::handout(const Variables& variables, bool freshLoopBodies) {

@@ -41,6 +41,8 @@
 // so the loop may keep them from one pass to the next (keepsLoopVariables),
 // and with them the statements it was handed, which no run changes.
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/Runtime/ObjCClass.h"
@@ -58,10 +60,20 @@ class VXBodyTemplate {
   using Substitutions = std::vector<std::pair<const VXVariable*, Ref<VXVariable>>>;
 
   explicit VXBodyTemplate(Dictionaries dictionaries) : dictionaries_(std::move(dictionaries)) {}
+  /// The archived object whose statements a template holds (a user
+  /// function's form and unique id): a statement it cannot read stops the
+  /// reading as one of that object's (ArchiveReadContext).
+  struct Origin {
+    Ref<NSDictionary> json;
+    std::string key;
+  };
   /// A template that reads against `variables` when it is first used,
   /// whoever uses it.
-  VXBodyTemplate(Dictionaries dictionaries, Variables variables)
-      : dictionaries_(std::move(dictionaries)), variables_(std::move(variables)), primed_(true) {}
+  VXBodyTemplate(Dictionaries dictionaries, Variables variables, std::optional<Origin> origin = std::nullopt)
+      : dictionaries_(std::move(dictionaries)),
+        variables_(std::move(variables)),
+        primed_(true),
+        origin_(std::move(origin)) {}
 
   const Dictionaries& dictionaries() const { return dictionaries_; }
 
@@ -86,6 +98,12 @@ class VXBodyTemplate {
   };
   /// The handout for `variables`, which must outlive it.
   Handout handout(const Variables& variables, bool freshLoopBodies = false);
+
+  /// Reads a template made with variables, if it has not been read. The
+  /// templates of the ifs among its statements (their branches and else
+  /// parts) are read with it, so that a function's first run reads all of
+  /// it, and only once, whatever its runs reach.
+  void prepare();
 
   /// The statements of one pass, against `variables` (see above).
   Invocations statementsFor(const Variables& variables, bool freshLoopBodies = false);
@@ -112,11 +130,13 @@ class VXBodyTemplate {
 
   bool fits(const Variables& variables) const;
   void read(const Variables& variables);
+  void readEntries(const Variables& variables);
 
   Dictionaries dictionaries_;
   bool read_ = false;
   bool allInPlace_ = false;
   Variables variables_;
   bool primed_ = false;
+  std::optional<Origin> origin_;
   std::vector<Entry> entries_;
 };

@@ -23,9 +23,12 @@ id VXFunction::initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary) {
   Variables variables = variablesOf(*jsonDictionary);
   // The body reads against this function's own variables, statement by
   // statement as runs need them.
+  const std::string* uniqueId = JSONRead::text(*jsonDictionary, "uniqueId");
+  std::optional<VXBodyTemplate::Origin> origin;
+  if (uniqueId) origin = VXBodyTemplate::Origin{jsonDictionary, *uniqueId};
   body_ = VXStatementList::read(VXInvocation::dictionariesOf(JSONRead::array(*jsonDictionary, "invocationsArray"))
                                     .value_or(std::vector<Ref<NSDictionary>>{}),
-                                variables);
+                                variables, std::move(origin));
   variablesArray_ = std::move(variables);
   archivedForm_ = jsonDictionary;
   // The interface stores the result descriptor directly: no return variable is added.

@@ -7,11 +7,16 @@
 
 VXStatementList::VXStatementList(Invocations statements) : statements_(std::move(statements)) {}
 
-VXStatementList VXStatementList::read(Dictionaries dictionaries, const Variables& variables) {
+VXStatementList VXStatementList::read(Dictionaries dictionaries, const Variables& variables,
+                                      std::optional<VXBodyTemplate::Origin> origin) {
   VXStatementList list;
-  list.body_ = std::make_shared<VXBodyTemplate>(std::move(dictionaries), variables);
+  list.body_ = std::make_shared<VXBodyTemplate>(std::move(dictionaries), variables, std::move(origin));
   list.variables_ = variables;
   return list;
+}
+
+void VXStatementList::prepare() const {
+  if (body_) body_->prepare();
 }
 
 size_t VXStatementList::size() const {

@@ -30,7 +30,10 @@ class VXStatementList {
   explicit VXStatementList(Invocations statements);
   /// A list read from the dictionaries against the variables: its template
   /// reads them when a run first needs one, against these variables.
-  static VXStatementList read(Dictionaries dictionaries, const Variables& variables);
+  static VXStatementList read(Dictionaries dictionaries, const Variables& variables,
+                              std::optional<VXBodyTemplate::Origin> origin = std::nullopt);
+  /// Reads a templated list's template now (VXBodyTemplate::prepare).
+  void prepare() const;
 
   /// Whether the list is made from a template (see above).
   bool isTemplated() const { return body_ != nullptr; }
