@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -37,6 +39,28 @@ AppRun runCrasher(const std::string& name, const std::string& script) {
 }
 
 const std::string tooDeep = "calls nest deeper than " + std::to_string(VXCallDepth::kMaximumDepth) + " levels";
+
+/// Runs self_recursion with its function VXFunction_LOOP replaced by
+/// `function` (its JSON), under `limit` (a shell command), on the script.
+AppRun runSelfRecursionWith(const std::string& function, const std::string& script, const std::string& limit) {
+  std::ifstream in(crashers / "self_recursion.json");
+  std::string app((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string from = "\"VXFunction_LOOP\": {", to = "\n  \"archivedSeguesIndexer\"";
+  const size_t begin = app.find(from, app.find("\"archivedFunctionsIndexer\"")), end = app.find(to);
+  app.replace(begin, end - begin, "\"VXFunction_LOOP\": " + function + "},");
+  ScopedTestFolder bundle("zendry-wide-recursion-bundle");
+  fs::create_directories(bundle.path / "VXApplication.bundle");
+  std::ofstream(bundle.path / "VXApplication.bundle" / "app.json") << app;
+  ScopedTestFolder folder("zendry-wide-recursion");
+  return AppRun::run(folder.path, bundle.path, script, {.wrapper = limit});
+}
+
+/// `count` copies of `item`, comma-separated.
+std::string repeated(const std::string& item, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? "," : "") + item;
+  return list;
+}
 
 }  // namespace
 
@@ -74,6 +98,72 @@ TEST(RunawayCalls, RecursionBelowTheLimitRunsAndAboveItLeavesTheScreenAsItWas) {
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(Dump::texts(*dumps[0]), std::vector<std::string>{"0"});
   EXPECT_EQ(Dump::texts(*dumps[1]), std::vector<std::string>{"125250"});
+}
+
+TEST(RunawayCalls, ARecursionThroughAWideBodyCostsEachLevelWhatItRuns) {
+  // Each level takes the function afresh: a level must not cost a reading
+  // of all of it (a wide else part, the descriptors of many arguments).
+  const std::string self = R"({"functionParameter": {"parameterIndex": -1}})";
+  const std::string call = R"({"class": "VXFunctionInvocation", "invocationObject": )" + self +
+                           R"(, "functionUniqueId": "VXFunction_LOOP", "argumentsArray": [)";
+  const std::string sum =
+      R"({"class": "VXMethodInvocation", "invocationObject": {"foundationObject": 1}, "argumentsArray": )"
+      R"([{"foundationObject": 2}, {"foundationObject": "ADD"}], "methodUniqueIdentifier": )"
+      R"("NSNumber|binaryOperationWithSecondNum:operation:", "returnValueVariable": {"class": "VXVariable", )"
+      R"("uniqueId": "VXVariable_SUM", "variableClass": "NSNumber"}})";
+  const auto function = [&](const std::string& arguments, const std::string& body) {
+    return R"({"class": "VXFunction", "uniqueId": "VXFunction_LOOP", "objectClass": "VXViewController", )"
+           R"("functionName": "loop", "functionArgumentsArray": [)" +
+           arguments +
+           R"(], "variablesArray": [{"class": "VXVariable", "uniqueId": "VXVariable_SUM", "variableClass": )"
+           R"("NSNumber"}], "invocationsArray": [)" +
+           body + "]}";
+  };
+  // An if whose condition fails (1 <= 0), so its else part runs.
+  const auto otherwise = [&](const std::string& statements) {
+    return R"({"class": "VXIfInvocation", "invocationObject": {"foundationObjectDict": {"class": "NSNull"}}, )"
+           R"("conditionalInvocations": [{"conditionInvocation": {"foundationObjectDict": {"class": )"
+           R"("VXMethodInvocation", "invocationObject": {"className": "BooleanNumber"}, "argumentsArray": )"
+           R"([{"foundationObject": 1}, {"foundationObject": 0}, {"foundationObject": "LTE"}], )"
+           R"("methodUniqueIdentifier": "BooleanNumber|boolCompareWithFirstObject:secondObject:compareOperation:"}}, )"
+           R"("successInvocationsArray": []}], "elseInvocations": [)" +
+           statements + "]}";
+  };
+  const std::string number = R"({"canBeNil": false, "type": 0, "argumentClassName": "NSNumber"})";
+  struct Case {
+    const char* name;
+    std::string function;
+  };
+  const Case cases[] = {
+      // The call first: the rest of the else part never runs.
+      {"a call before 2,000 statements", function("", otherwise(call + "]}," + repeated(sum, 2000)))},
+      // The call last: every level runs all of the else part first.
+      {"a call after 1,000 statements", function("", otherwise(repeated(sum, 1000) + "," + call + "]}"))},
+      {"a call of 4,000 arguments",
+       function(repeated(number, 4000), call + repeated(R"({"foundationObject": 7})", 4000) + "]}")},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "true";  // the address sanitizer reserves terabytes at start
+#else
+  const std::string limit = "ulimit -v 2097152";  // a level that reads the whole function dies of it
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AppRun idle = runSelfRecursionWith(c.function, "dump --json\n", limit);
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    const AppRun app = runSelfRecursionWith(c.function, "tap Loop\ndump --json\n", limit);
+    EXPECT_EQ(app.signal, 0);
+    EXPECT_EQ(app.status, 0) << app.err;
+    EXPECT_EQ(occurrences(app.err,
+                          "uncaught exception VXCallDepthExceeded: Stopped the user function "
+                          "VXFunction_LOOP: " +
+                              tooDeep + "\n"),
+              1u)
+        << app.err;
+    EXPECT_EQ(app.dumps().size(), 1u);
+    // 512 levels of a reading of the function would take gigabytes.
+    EXPECT_LT(app.peakResidentKiB - idle.peakResidentKiB, 128 * 1024) << "KiB over the idle run's peak";
+  }
 }
 
 TEST(RunawayCalls, AScreenThatShowsItselfAsItLoadsStopsAndTheAppRunsOn) {

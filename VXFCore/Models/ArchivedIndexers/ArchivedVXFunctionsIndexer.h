@@ -3,10 +3,16 @@
 // unique ids. Unlike other archives it hands out one shared function per
 // unique id until that function has run (its "hasBeenInvoked" answers true);
 // the next lookup then builds a fresh copy, so each run of a function that
-// has run before starts from its archived state.
+// has run before starts from its archived state. The copies are made from
+// one function read from the text and never handed out
+// (VXFunction::freshCopy): they share its argument descriptors and its body's
+// template, so a function that calls itself costs each level its own
+// variables and what that level runs, not a reading of the whole function.
 #include <unordered_map>
 
 #include "VXFCore/Models/ArchivedIndexers/ArchivedGeneralObjectsIndexer.h"
+
+class VXFunction;
 
 class ArchivedVXFunctionsIndexer : public ArchivedGeneralObjectsIndexer {
   VX_OBJECT_NAMED(ArchivedVXFunctionsIndexer, ArchivedGeneralObjectsIndexer, "VXFCore.ArchivedVXFunctionsIndexer")
@@ -32,5 +38,15 @@ class ArchivedVXFunctionsIndexer : public ArchivedGeneralObjectsIndexer {
   static void declareRuntimeFace(objc::ClassDeclaration<ArchivedVXFunctionsIndexer>& d);
 
  private:
+  /// A new function for the id; none without a text.
+  Ref<VXObject> freshFunction(std::string_view key);
+
   std::unordered_map<std::string, Ref<VXObject>> cachedFunctions_;
+  // Unique id to the function its copies are made from, with the text it
+  // was read from (a new text reads it again).
+  struct Pristine {
+    Ref<NSDictionary> form;
+    Ref<VXFunction> function;
+  };
+  std::unordered_map<std::string, Pristine> pristineFunctions_;
 };

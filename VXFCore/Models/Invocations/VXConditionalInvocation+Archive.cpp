@@ -12,12 +12,11 @@ Ref<VXConditionalInvocation> VXConditionalInvocation::initWithJSONDictionary(
   if (!condition)
     fatalError("VXConditionalInvocation without a \"conditionInvocation\" dictionary under \"foundationObjectDict\"");
   // Statements that are not a list of dictionaries read as none.
-  return initWithConditionInvocation(
+  return initWithConditionInvocationAndStatements(
       VXInvocation::invocationWithJSONDictionary(condition, variablesArray),
-      VXInvocation::invocationsOf(
-          VXInvocation::dictionariesOf(JSONRead::array(*jsonDictionary, "successInvocationsArray"))
-              .value_or(std::vector<Ref<NSDictionary>>{}),
-          variablesArray));
+      VXStatementList::read(VXInvocation::dictionariesOf(JSONRead::array(*jsonDictionary, "successInvocationsArray"))
+                                .value_or(std::vector<Ref<NSDictionary>>{}),
+                            variablesArray));
 }
 
 Ref<NSMutableDictionary> VXConditionalInvocation::jsonDictionary() const {
@@ -25,6 +24,6 @@ Ref<NSMutableDictionary> VXConditionalInvocation::jsonDictionary() const {
   condition->setObject(objc::send(conditionInvocation_, "JSONDictionary"), "foundationObjectDict");
   auto json = NSMutableDictionary::dictionary();
   json->setObject(condition, "conditionInvocation");
-  json->setObject(VXInvocation::jsonArrayOf(successInvocationsArray_), "successInvocationsArray");
+  json->setObject(VXInvocation::jsonArrayOf(successStatements_.statements()), "successInvocationsArray");
   return json;
 }

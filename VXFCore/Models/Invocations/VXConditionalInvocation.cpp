@@ -2,7 +2,6 @@
 
 #include "Platform/Foundation/NSNumber.h"
 #include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/InvocationRuntimeValues.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
@@ -23,9 +22,15 @@ bool holds(const id& result) {
 
 Ref<VXConditionalInvocation> VXConditionalInvocation::initWithConditionInvocation(Ref<VXInvocation> conditionInvocation,
                                                                                   Invocations successInvocationsArray) {
+  return initWithConditionInvocationAndStatements(std::move(conditionInvocation),
+                                                  VXStatementList(std::move(successInvocationsArray)));
+}
+
+Ref<VXConditionalInvocation> VXConditionalInvocation::initWithConditionInvocationAndStatements(
+    Ref<VXInvocation> conditionInvocation, VXStatementList successStatements) {
   if (!conditionInvocation) fatalError("VXConditionalInvocation needs a condition");
   conditionInvocation_ = std::move(conditionInvocation);
-  successInvocationsArray_ = std::move(successInvocationsArray);
+  successStatements_ = std::move(successStatements);
   evaluatedParentFunctionInvocationParameters_ = nullptr;
   return selfRef();
 }
@@ -44,17 +49,13 @@ bool VXConditionalInvocation::invoke() {
 }
 
 void VXConditionalInvocation::invokeSuccessInvocations() {
-  for (const Ref<VXInvocation>& statement : successInvocationsArray_) {
-    FailureInjection::statementStarts();
-    statement->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
-    statement->invoke();
-  }
+  successStatements_.run(evaluatedParentFunctionInvocationParameters_);
 }
 
 VXInvocation::MethodInvocations VXConditionalInvocation::nestedMethodInvocations(
     VXInvocation::SearchedFunctions& searchedFunctions) {
   VXInvocation::MethodInvocations result = conditionInvocation_->nestedMethodInvocations(searchedFunctions);
-  for (const Ref<VXInvocation>& statement : successInvocationsArray_) {
+  for (const Ref<VXInvocation>& statement : successStatements_.statements()) {
     VXInvocation::MethodInvocations found = statement->nestedMethodInvocations(searchedFunctions);
     result.insert(result.end(), found.begin(), found.end());
   }
@@ -62,12 +63,8 @@ VXInvocation::MethodInvocations VXConditionalInvocation::nestedMethodInvocations
 }
 
 Ref<VXConditionalInvocation> VXConditionalInvocation::copy() const {
-  Invocations statements;
-  statements.reserve(successInvocationsArray_.size());
-  for (const Ref<VXInvocation>& statement : successInvocationsArray_)
-    statements.push_back(VXBlockMethodArgumentMaker::freshCopy(statement));
-  auto branch =
-      conditionalInvocation(VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), std::move(statements));
+  auto branch = std::make_shared<VXConditionalInvocation>()->initWithConditionInvocationAndStatements(
+      VXBlockMethodArgumentMaker::freshCopy(conditionInvocation_), successStatements_.freshCopy());
   branch->setEvaluatedParentFunctionInvocationParameters(evaluatedParentFunctionInvocationParameters_);
   return branch;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXStatementList.h"
 
 class VXConditionalInvocation : public NSObject {
   VX_OBJECT(VXConditionalInvocation, NSObject)
@@ -26,6 +27,10 @@ class VXConditionalInvocation : public NSObject {
   /// frame. Answers the receiver.
   virtual Ref<VXConditionalInvocation> initWithConditionInvocation(Ref<VXInvocation> conditionInvocation,
                                                                    Invocations successInvocationsArray);
+  /// The same with the statements as a list (a templated one read from an
+  /// archive: see VXStatementList).
+  Ref<VXConditionalInvocation> initWithConditionInvocationAndStatements(Ref<VXInvocation> conditionInvocation,
+                                                                        VXStatementList successStatements);
   /// Reads the JSON form against the enclosing function's variables. A
   /// branch without a condition dictionary is a broken invariant.
   virtual Ref<VXConditionalInvocation> initWithJSONDictionary(const Ref<NSDictionary>& jsonDictionary,
@@ -35,7 +40,8 @@ class VXConditionalInvocation : public NSObject {
   virtual Ref<NSMutableDictionary> jsonDictionary() const;
 
   const Ref<VXInvocation>& conditionInvocation() const { return conditionInvocation_; }
-  const Invocations& successInvocationsArray() const { return successInvocationsArray_; }
+  const Invocations& successInvocationsArray() const { return successStatements_.statements(); }
+  const VXStatementList& successStatements() const { return successStatements_; }
   const Ref<VXEvaluatedFunctionInvocationParameters>& evaluatedParentFunctionInvocationParameters() const {
     return evaluatedParentFunctionInvocationParameters_;
   }
@@ -60,6 +66,6 @@ class VXConditionalInvocation : public NSObject {
 
  private:
   Ref<VXInvocation> conditionInvocation_;
-  Invocations successInvocationsArray_;
+  VXStatementList successStatements_;
   Ref<VXEvaluatedFunctionInvocationParameters> evaluatedParentFunctionInvocationParameters_;
 };

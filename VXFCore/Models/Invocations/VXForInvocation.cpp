@@ -9,8 +9,8 @@
 #include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
 #include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
+#include "VXFCore/Models/Invocations/VXBodyTemplate.h"
 #include "VXFCore/Models/Invocations/VXEvaluatedFunctionInvocationParameters.h"
-#include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 #include "logging/Log.h"
 
@@ -19,7 +19,7 @@ Ref<VXForInvocation> VXForInvocation::initWithInvocationObject(id invocationObje
                                                                Ref<VXVariable> indexVariable,
                                                                Dictionaries archivedInvocationDictsArray,
                                                                Variables variablesArray) {
-  body_ = std::make_shared<VXLoopBodyTemplate>(std::move(archivedInvocationDictsArray));
+  body_ = std::make_shared<VXBodyTemplate>(std::move(archivedInvocationDictsArray));
   variablesArray_ = std::move(variablesArray);
   elementPosition_ = indexPosition_ = npos;
   if (!elementVariable) elementVariable = VXVariable::variableWithClass(NSObject::staticClass());
@@ -192,10 +192,11 @@ Ref<VXForInvocation> VXForInvocation::copy() const {
 }
 
 Ref<VXForInvocation> VXForInvocation::copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
-                                               Ref<VXVariable> indexVariable, Variables variablesArray) const {
+                                               Ref<VXVariable> indexVariable, Variables variablesArray,
+                                               bool sharesBody) const {
   Ref<VXForInvocation> loop = forInvocation(std::move(invocationObject), std::move(array), std::move(elementVariable),
                                             std::move(indexVariable), {}, std::move(variablesArray));
-  loop->body_ = body_;
+  loop->body_ = sharesBody ? body_ : std::make_shared<VXBodyTemplate>(body_->dictionaries());
   return loop;
 }
 

@@ -7,8 +7,8 @@
 // pass, against the loop's variables: the enclosing function's variables
 // with the element and index variables replaced by fresh copies made at the
 // start of the pass (made once, on the first pass, for a body that cannot
-// hand them to anything that outlives a pass: see VXLoopBodyTemplate). The dictionaries are read once, on the first
-// pass, and later passes get copies of what was read (VXLoopBodyTemplate), which are what a reading would give. So
+// hand them to anything that outlives a pass: see VXBodyTemplate). The dictionaries are read once, on the first
+// pass, and later passes get copies of what was read (VXBodyTemplate), which are what a reading would give. So
 // nothing of one pass (values, resolved placeholders, functions that have run) carries over into the next, while the
 // other variables of the function (a running total) keep their values across passes. The copies have no observers, and
 // statements outside the loop keep seeing the function's own element and index variables.
@@ -29,7 +29,7 @@
 
 class NSArray;
 class NSDictionary;
-class VXLoopBodyTemplate;
+class VXBodyTemplate;
 
 class VXForInvocation : public VXInvocation {
   VX_OBJECT(VXForInvocation, VXInvocation)
@@ -92,10 +92,11 @@ class VXForInvocation : public VXInvocation {
   /// list and of the arguments (an invocation as the list freshly copied),
   /// so that a run of the copy leaves this one untouched.
   Ref<VXForInvocation> copy() const;
-  /// A loop with the same body, sharing what has been read of it, and the
-  /// given object, list, element and index variables and variables.
+  /// A loop with the same body, sharing what has been read of it (or, not
+  /// `sharesBody`, reading it afresh), and the given object, list, element
+  /// and index variables and variables.
   Ref<VXForInvocation> copyWith(id invocationObject, id array, Ref<VXVariable> elementVariable,
-                                Ref<VXVariable> indexVariable, Variables variablesArray) const;
+                                Ref<VXVariable> indexVariable, Variables variablesArray, bool sharesBody = true) const;
 
   static void declareRuntimeFace(objc::ClassDeclaration<VXForInvocation>& d);
 
@@ -105,7 +106,7 @@ class VXForInvocation : public VXInvocation {
   /// `position` remembers where that was.
   Ref<VXVariable> refreshed(const Ref<VXVariable>& variable, size_t& position);
 
-  std::shared_ptr<VXLoopBodyTemplate> body_;
+  std::shared_ptr<VXBodyTemplate> body_;
   Variables variablesArray_;
   size_t elementPosition_ = npos;
   size_t indexPosition_ = npos;

@@ -23,7 +23,8 @@ id VXFunction::initWithClass(ObjCClass* objectClass, std::string functionName,
                              std::optional<Arguments> functionArgumentsArray,
                              Ref<VXMethodArgument> returnFunctionArgument) {
   hasBeenInvoked_ = false;
-  invocationsArray_.clear();
+  body_ = VXStatementList();
+  archivedForm_ = nullptr;
   variablesArray_.clear();
   VXFunctionInterface::initWithClass(objectClass, std::move(functionName), std::move(functionArgumentsArray),
                                      std::move(returnFunctionArgument));
@@ -57,31 +58,35 @@ VXInvocation::MethodInvocations VXFunction::nestedMethodInvocations() {
   return result;
 }
 
-void VXFunction::addInvocation(Ref<VXInvocation> invocation) { invocationsArray_.push_back(std::move(invocation)); }
+void VXFunction::addInvocation(Ref<VXInvocation> invocation) { body_.edit().push_back(std::move(invocation)); }
 
 void VXFunction::insertInvocation(Ref<VXInvocation> invocation, objc::Index index) {
-  requireIndex(index, invocationsArray_.size() + 1, "insertInvocation:atIndex:");
-  invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index), std::move(invocation));
+  Invocations& statements = body_.edit();
+  requireIndex(index, statements.size() + 1, "insertInvocation:atIndex:");
+  statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(index), std::move(invocation));
 }
 
 void VXFunction::moveInvocation(objc::Index fromIndex, objc::Index toIndex) {
-  requireIndex(fromIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
-  requireIndex(toIndex, invocationsArray_.size(), "moveInvocationFromIndex:toIndex:");
-  Ref<VXInvocation> moved = std::move(invocationsArray_[fromIndex]);
-  invocationsArray_.erase(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(fromIndex));
-  invocationsArray_.insert(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(toIndex), std::move(moved));
+  Invocations& statements = body_.edit();
+  requireIndex(fromIndex, statements.size(), "moveInvocationFromIndex:toIndex:");
+  requireIndex(toIndex, statements.size(), "moveInvocationFromIndex:toIndex:");
+  Ref<VXInvocation> moved = std::move(statements[fromIndex]);
+  statements.erase(statements.begin() + static_cast<std::ptrdiff_t>(fromIndex));
+  statements.insert(statements.begin() + static_cast<std::ptrdiff_t>(toIndex), std::move(moved));
 }
 
 void VXFunction::removeInvocation(objc::Index index) {
-  requireIndex(index, invocationsArray_.size(), "removeInvocationAtIndex:");
-  invocationsArray_.erase(invocationsArray_.begin() + static_cast<std::ptrdiff_t>(index));
+  Invocations& statements = body_.edit();
+  requireIndex(index, statements.size(), "removeInvocationAtIndex:");
+  statements.erase(statements.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void VXFunction::removeAllInvocations() { invocationsArray_.clear(); }
+void VXFunction::removeAllInvocations() { body_ = VXStatementList(); }
 
 void VXFunction::replaceInvocation(objc::Index index, Ref<VXInvocation> invocation) {
-  requireIndex(index, invocationsArray_.size(), "replaceInvocationAtIndex:withInvocation:");
-  invocationsArray_[index] = std::move(invocation);
+  Invocations& statements = body_.edit();
+  requireIndex(index, statements.size(), "replaceInvocationAtIndex:withInvocation:");
+  statements[index] = std::move(invocation);
 }
 
 void VXFunction::addVariable(Ref<VXVariable> variable) { variablesArray_.push_back(std::move(variable)); }

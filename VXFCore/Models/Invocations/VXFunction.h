@@ -6,7 +6,13 @@
 //
 // A function object serves one run: the function invocation marks it
 // (hasBeenInvoked) when a run starts, and every later run works on a fresh
-// copy from the application's functions archive. Equality and hash are the
+// copy from the application's functions archive. A function read from its
+// archived form keeps its body as a templated list (VXStatementList): a run
+// makes each statement as it reaches it, against the run's own variables.
+// A fresh copy (freshCopy) reads the variables again and shares with the
+// function it copies what no run changes: the argument and result
+// descriptors and the body's template. So a run of a function, a recursive
+// one included, costs what it runs and its own variables, not its body. Equality and hash are the
 // interface's: two functions with the same signature are equal whatever
 // their bodies.
 //
@@ -21,6 +27,7 @@
 // Its face is listed in docs/runtime-faces.md.
 #include "VXFCore/Models/Invocations/VXFunctionInterface.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXStatementList.h"
 
 class VXVariable;
 
@@ -51,10 +58,17 @@ class VXFunction : public VXFunctionInterface {
 
   virtual bool hasBeenInvoked() const { return hasBeenInvoked_; }
   virtual void setHasBeenInvoked(bool hasBeenInvoked) { hasBeenInvoked_ = hasBeenInvoked; }
-  virtual const Invocations& invocationsArray() const { return invocationsArray_; }
-  virtual void setInvocationsArray(Invocations invocations) { invocationsArray_ = std::move(invocations); }
+  virtual const Invocations& invocationsArray() const { return body_.statements(); }
+  virtual void setInvocationsArray(Invocations invocations) { body_ = VXStatementList(std::move(invocations)); }
+  /// The body as a list, which a run goes through statement by statement.
+  const VXStatementList& body() const { return body_; }
   virtual const Variables& variablesArray() const { return variablesArray_; }
   virtual void setVariablesArray(Variables variables) { variablesArray_ = std::move(variables); }
+
+  /// A function as reading its archived form again would give, not run,
+  /// sharing what no run changes with this one (see above); none for a
+  /// function not read from an archive, or whose body has been edited.
+  Ref<VXFunction> freshCopy() const;
 
   /// Every method invocation reachable from the body, each user function
   /// searched once.
@@ -87,6 +101,8 @@ class VXFunction : public VXFunctionInterface {
 
  private:
   bool hasBeenInvoked_ = false;
-  Invocations invocationsArray_;
+  VXStatementList body_;
   Variables variablesArray_;
+  // The archived form it was read from, for fresh copies.
+  Ref<NSDictionary> archivedForm_;
 };

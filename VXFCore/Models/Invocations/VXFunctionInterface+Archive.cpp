@@ -39,7 +39,8 @@ id VXFunctionInterface::initWithJSONDictionary(const Ref<NSDictionary>& jsonDict
   const std::string* functionName = JSONRead::text(json, "functionName");
   objectClass_ = objectClass;
   functionName_ = *functionName;
-  functionArgumentsArray_ = argumentsFrom(JSONRead::array(json, "functionArgumentsArray"));
+  functionArgumentsArray_ =
+      std::make_shared<const Arguments>(argumentsFrom(JSONRead::array(json, "functionArgumentsArray")));
   if (auto result = JSONRead::dictionary(json, "returnFunctionArgument"))
     returnFunctionArgument_ = VXMethodArgument::argumentWithJSONDictionary(result);
   return VXObject::initWithJSONDictionary(jsonDictionary);

@@ -18,7 +18,8 @@ id VXFunctionInterface::initWithClass(ObjCClass* objectClass, std::string functi
                                       Ref<VXMethodArgument> returnFunctionArgument) {
   objectClass_ = objectClass;
   functionName_ = std::move(functionName);
-  functionArgumentsArray_ = functionArgumentsArray ? std::move(*functionArgumentsArray) : Arguments();
+  functionArgumentsArray_ =
+      std::make_shared<const Arguments>(functionArgumentsArray ? std::move(*functionArgumentsArray) : Arguments());
   returnFunctionArgument_ = std::move(returnFunctionArgument);
   return VXObject::init();
 }
@@ -30,6 +31,13 @@ Ref<VXFunctionInterface> VXFunctionInterface::interfaceWithClass(ObjCClass* obje
   interface->initWithClass(objectClass, std::move(functionName), std::move(functionArgumentsArray),
                            std::move(returnFunctionArgument));
   return interface;
+}
+
+void VXFunctionInterface::shareSignature(const VXFunctionInterface& other) {
+  objectClass_ = other.objectClass_;
+  functionName_ = other.functionName_;
+  functionArgumentsArray_ = other.functionArgumentsArray_;
+  returnFunctionArgument_ = other.returnFunctionArgument_;
 }
 
 bool VXFunctionInterface::isEqual(const NSObject* other) const {

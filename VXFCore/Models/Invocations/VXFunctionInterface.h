@@ -58,8 +58,10 @@ class VXFunctionInterface : public VXObject {
   ObjCClass* objectClass() const { return objectClass_; }
   virtual const std::string& functionName() const { return functionName_; }
   virtual void setFunctionName(std::string functionName) { functionName_ = std::move(functionName); }
-  virtual const Arguments& functionArgumentsArray() const { return functionArgumentsArray_; }
-  virtual void setFunctionArgumentsArray(Arguments arguments) { functionArgumentsArray_ = std::move(arguments); }
+  virtual const Arguments& functionArgumentsArray() const { return *functionArgumentsArray_; }
+  virtual void setFunctionArgumentsArray(Arguments arguments) {
+    functionArgumentsArray_ = std::make_shared<const Arguments>(std::move(arguments));
+  }
   virtual const Ref<VXMethodArgument>& returnFunctionArgument() const { return returnFunctionArgument_; }
   virtual void setReturnFunctionArgument(Ref<VXMethodArgument> returnFunctionArgument) {
     returnFunctionArgument_ = std::move(returnFunctionArgument);
@@ -71,6 +73,9 @@ class VXFunctionInterface : public VXObject {
   static void declareRuntimeFace(objc::ClassDeclaration<VXFunctionInterface>& d);
 
  protected:
+  /// Takes the other's class, name and descriptors, sharing the
+  /// descriptors, without any subclass hook.
+  void shareSignature(const VXFunctionInterface& other);
   /// Stores the result descriptor without any subclass hook.
   void storeReturnFunctionArgument(Ref<VXMethodArgument> returnFunctionArgument) {
     returnFunctionArgument_ = std::move(returnFunctionArgument);
@@ -79,6 +84,7 @@ class VXFunctionInterface : public VXObject {
  private:
   ObjCClass* objectClass_ = nullptr;
   std::string functionName_;
-  Arguments functionArgumentsArray_;
+  // Shared by the fresh copies of a user function; replaced, never changed.
+  std::shared_ptr<const Arguments> functionArgumentsArray_ = std::make_shared<const Arguments>();
   Ref<VXMethodArgument> returnFunctionArgument_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/FailureInjection.h"
 #include "VXFCore/Models/ArchivedIndexers/ArchivedVXFunctionsIndexer.h"
 #include "VXFCore/Models/ArchivedIndexers/VXCurrentApplication.h"
 #include "VXFCore/Models/Invocations/ReplaceVXObjectPlaceholder/VXInvocation+ReplaceVXObjectPlaceholder.h"
@@ -75,7 +74,11 @@ Ref<VXFunction> VXFunctionInvocation::function() {
 void VXFunctionInvocation::setFunction(Ref<VXFunction> function) {
   if (!function) fatalError("VXFunctionInvocation cannot call no function");
   const VXFunction::Arguments& newArguments = function->functionArgumentsArray();
-  updateArguments(newArguments, function_ ? function_->functionArgumentsArray() : newArguments);
+  // A fresh copy shares its descriptors with the function it replaces: the
+  // arguments fit them already.
+  if (!function_ || &function_->functionArgumentsArray() != &newArguments ||
+      argumentsArray().size() != newArguments.size())
+    updateArguments(newArguments, function_ ? function_->functionArgumentsArray() : newArguments);
   function_ = std::move(function);
   pendingFunctionUniqueId_.reset();
 }
@@ -121,19 +124,10 @@ void VXFunctionInvocation::run(Ref<VXFunction>& running) {
   auto frame = std::make_shared<VXEvaluatedFunctionInvocationParameters>();
   frame->initWithFunctionInvocation(*this);
 
-  // Taken once: statements added to the function while it runs do not run.
-  const VXFunction::Invocations body = running->invocationsArray();
-  for (const Ref<VXInvocation>& statement : body) {
-    // The statement lets go of the frame whatever it did: a frame kept by a
-    // failed statement of a function its own object holds would keep both.
-    struct LetsGo {
-      VXInvocation& statement;
-      ~LetsGo() { statement.setEvaluatedParentFunctionInvocationParameters(nullptr); }
-    } letsGo{*statement};
-    FailureInjection::statementStarts();
-    statement->setEvaluatedParentFunctionInvocationParameters(frame);
-    statement->invoke();
-  }
+  // Each statement of an archived body is made as the run reaches it. A
+  // statement lets go of the frame whatever it did: a frame kept by a failed
+  // statement of a function its own object holds would keep both.
+  running->body().run(frame, true);
 }
 
 VXInvocation::MethodInvocations VXFunctionInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {

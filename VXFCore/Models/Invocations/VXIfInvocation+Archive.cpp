@@ -13,9 +13,9 @@ Ref<VXIfInvocation> VXIfInvocation::ifInvocationWithJSONDictionary(const NSDicti
     for (const Ref<NSDictionary>& form : *forms)
       branches.push_back(std::make_shared<VXConditionalInvocation>()->initWithJSONDictionary(form, variablesArray));
   }
-  std::optional<Invocations> elseStatements;
+  std::optional<VXStatementList> elseStatements;
   if (auto forms = dictionariesOf(JSONRead::array(jsonDictionary, "elseInvocations")))
-    elseStatements = invocationsOf(*forms, variablesArray);
+    elseStatements = VXStatementList::read(std::move(*forms), variablesArray);
   return ifInvocation(std::move(invocationObject), std::move(branches), std::move(elseStatements));
 }
 
@@ -26,7 +26,7 @@ Ref<NSMutableDictionary> VXIfInvocation::jsonDictionary() const {
   for (const Ref<VXConditionalInvocation>& branch : conditionalInvocationsArray_)
     branches.push_back(branch->jsonDictionary());
   json->setObject(NSArray::arrayWithObjects(std::move(branches)), "conditionalInvocations");
-  if (elseInvocationsArray_ && !elseInvocationsArray_->empty())
-    json->setObject(jsonArrayOf(*elseInvocationsArray_), "elseInvocations");
+  if (elseStatements_ && elseStatements_->size() != 0)
+    json->setObject(jsonArrayOf(elseStatements_->statements()), "elseInvocations");
   return json;
 }

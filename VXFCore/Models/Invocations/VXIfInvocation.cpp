@@ -1,13 +1,12 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 
 #include "Platform/Runtime/ClassDeclaration.h"
-#include "Platform/Runtime/FailureInjection.h"
-#include "VXFCore/Models/Invocations/VXBlockMethodArgumentMaker.h"
 
 Ref<VXIfInvocation> VXIfInvocation::initWithInvocationObject(id invocationObject, Branches conditionalInvocationsArray,
                                                              std::optional<Invocations> elseInvocationsArray) {
   conditionalInvocationsArray_ = std::move(conditionalInvocationsArray);
-  elseInvocationsArray_ = std::move(elseInvocationsArray);
+  elseStatements_.reset();
+  if (elseInvocationsArray) elseStatements_.emplace(std::move(*elseInvocationsArray));
   VXInvocation::initWithInvocationObject(std::move(invocationObject), {}, nullptr);
   return selfRef();
 }
@@ -18,18 +17,25 @@ Ref<VXIfInvocation> VXIfInvocation::ifInvocation(id invocationObject, Branches c
       std::move(invocationObject), std::move(conditionalInvocationsArray), std::move(elseInvocationsArray));
 }
 
+Ref<VXIfInvocation> VXIfInvocation::ifInvocation(id invocationObject, Branches conditionalInvocationsArray,
+                                                 std::optional<VXStatementList> elseStatements) {
+  Ref<VXIfInvocation> choice = ifInvocation(std::move(invocationObject), std::move(conditionalInvocationsArray));
+  choice->elseStatements_ = std::move(elseStatements);
+  return choice;
+}
+
+std::optional<VXIfInvocation::Invocations> VXIfInvocation::elseInvocationsArray() const {
+  if (!elseStatements_) return std::nullopt;
+  return elseStatements_->statements();
+}
+
 void VXIfInvocation::invoke() {
   const Ref<VXEvaluatedFunctionInvocationParameters>& frame = evaluatedParentFunctionInvocationParameters();
   for (const Ref<VXConditionalInvocation>& branch : conditionalInvocationsArray_) {
     branch->setEvaluatedParentFunctionInvocationParameters(frame);
     if (branch->invoke()) return;
   }
-  if (!elseInvocationsArray_) return;
-  for (const Ref<VXInvocation>& statement : *elseInvocationsArray_) {
-    FailureInjection::statementStarts();
-    statement->setEvaluatedParentFunctionInvocationParameters(frame);
-    statement->invoke();
-  }
+  if (elseStatements_) elseStatements_->run(frame);
 }
 
 VXInvocation::MethodInvocations VXIfInvocation::nestedMethodInvocations(SearchedFunctions& searchedFunctions) {
@@ -38,8 +44,8 @@ VXInvocation::MethodInvocations VXIfInvocation::nestedMethodInvocations(Searched
     MethodInvocations found = branch->nestedMethodInvocations(searchedFunctions);
     result.insert(result.end(), found.begin(), found.end());
   }
-  if (elseInvocationsArray_)
-    for (const Ref<VXInvocation>& statement : *elseInvocationsArray_) {
+  if (elseStatements_)
+    for (const Ref<VXInvocation>& statement : elseStatements_->statements()) {
       MethodInvocations found = statement->nestedMethodInvocations(searchedFunctions);
       result.insert(result.end(), found.begin(), found.end());
     }
@@ -50,13 +56,8 @@ Ref<VXIfInvocation> VXIfInvocation::copy() const {
   Branches branches;
   branches.reserve(conditionalInvocationsArray_.size());
   for (const Ref<VXConditionalInvocation>& branch : conditionalInvocationsArray_) branches.push_back(branch->copy());
-  std::optional<Invocations> elseStatements;
-  if (elseInvocationsArray_) {
-    elseStatements.emplace();
-    elseStatements->reserve(elseInvocationsArray_->size());
-    for (const Ref<VXInvocation>& statement : *elseInvocationsArray_)
-      elseStatements->push_back(VXBlockMethodArgumentMaker::freshCopy(statement));
-  }
+  std::optional<VXStatementList> elseStatements;
+  if (elseStatements_) elseStatements = elseStatements_->freshCopy();
   return ifInvocation(invocationObject(), std::move(branches), std::move(elseStatements));
 }
 

@@ -8,6 +8,10 @@
 // The object plays no part in running; there are no arguments, no return
 // variable and no returned object.
 //
+// Read from an archive, the branches' statements and the else statements are
+// templated lists (VXStatementList): a run makes each statement only as it
+// reaches it, so an if whose else part is wide costs a run what it runs.
+//
 // JSON form (VXInvocation+Archive.cpp, VXIfInvocation+Archive.cpp): the
 // envelope, "conditionalInvocations" (each branch's form, also when there
 // are none) and "elseInvocations" (only when there are else statements).
@@ -18,6 +22,7 @@
 
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 #include "VXFCore/Models/Invocations/VXInvocation.h"
+#include "VXFCore/Models/Invocations/VXStatementList.h"
 
 class VXIfInvocation : public VXInvocation {
   VX_OBJECT(VXIfInvocation, VXInvocation)
@@ -34,14 +39,18 @@ class VXIfInvocation : public VXInvocation {
                                                        std::optional<Invocations> elseInvocationsArray);
   static Ref<VXIfInvocation> ifInvocation(id invocationObject, Branches conditionalInvocationsArray,
                                           std::optional<Invocations> elseInvocationsArray = std::nullopt);
+  static Ref<VXIfInvocation> ifInvocation(id invocationObject, Branches conditionalInvocationsArray,
+                                          std::optional<VXStatementList> elseStatements);
   /// Reads the if's own keys of a statement dictionary whose object has
   /// been read already.
   static Ref<VXIfInvocation> ifInvocationWithJSONDictionary(const NSDictionary& jsonDictionary, id invocationObject,
                                                             const Variables& variablesArray);
 
   const Branches& conditionalInvocationsArray() const { return conditionalInvocationsArray_; }
+  const Branches& branches() const { return conditionalInvocationsArray_; }
   /// None and an empty list both mean that there is no else branch.
-  const std::optional<Invocations>& elseInvocationsArray() const { return elseInvocationsArray_; }
+  std::optional<Invocations> elseInvocationsArray() const;
+  const std::optional<VXStatementList>& elseStatements() const { return elseStatements_; }
 
   void invoke() override;
   /// What each branch finds, then what each else statement finds.
@@ -56,5 +65,5 @@ class VXIfInvocation : public VXInvocation {
 
  private:
   Branches conditionalInvocationsArray_;
-  std::optional<Invocations> elseInvocationsArray_;
+  std::optional<VXStatementList> elseStatements_;
 };

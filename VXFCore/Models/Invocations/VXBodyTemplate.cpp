@@ -1,4 +1,4 @@
-#include "VXFCore/Models/Invocations/VXLoopBodyTemplate.h"
+#include "VXFCore/Models/Invocations/VXBodyTemplate.h"
 
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSString.h"
 #include "Platform/UIKit/UIColor.h"
 #include "Platform/UIKit/UIFont.h"
+#include "VXFCore/Helpers/ArchiveHelper/ArchiveReadContext.h"
 #include "VXFCore/Models/Invocations/InvocationValueKinds.h"
 #include "VXFCore/Models/Invocations/VXConditionalInvocation.h"
 #include "VXFCore/Models/Invocations/VXForInvocation.h"
@@ -16,17 +17,19 @@
 #include "VXFCore/Models/Invocations/VXIfInvocation.h"
 #include "VXFCore/Models/Invocations/VXMethod.h"
 #include "VXFCore/Models/Invocations/VXMethodInvocation.h"
+#include "VXFCore/Models/Invocations/VXStatementList.h"
 #include "VXFCore/Models/VXVariable/VXVariable.h"
 
 namespace {
 
 /// One copy of a statement; `failed` once it meets what it cannot copy.
-struct LoopBodyCopier {
+struct BodyCopier {
   using Kind = InvocationValueKinds::Kind;
-  using Variables = VXLoopBodyTemplate::Variables;
+  using Variables = VXBodyTemplate::Variables;
 
-  const VXLoopBodyTemplate::Substitutions& substitutions;
+  const VXBodyTemplate::Substitutions& substitutions;
   const Variables* known;
+  bool freshLoopBodies;
   bool failed = false;
 
   Ref<VXVariable> variable(const Ref<VXVariable>& variable) const {
@@ -115,6 +118,13 @@ struct LoopBodyCopier {
     return copies;
   }
 
+  VXStatementList list(const VXStatementList& list) {
+    Variables variables;
+    variables.reserve(list.variables().size());
+    for (const Ref<VXVariable>& each : list.variables()) variables.push_back(variable(each));
+    return list.withVariables(std::move(variables), freshLoopBodies);
+  }
+
   Ref<VXInvocation> statement(const VXInvocation& statement) {
     ObjCClass* cls = statement.objcClass();
     if (cls == VXMethodInvocation::staticClass()) {
@@ -126,14 +136,18 @@ struct LoopBodyCopier {
       return call.copyWith(value(call.invocationObject()), arguments(call), returnVariable(call.returnValueVariable()));
     }
     if (cls == VXIfInvocation::staticClass()) {
+      // A templated list is left to its template; a stored one is copied.
       const auto& choice = static_cast<const VXIfInvocation&>(statement);
+      const auto copiedList = [&](const VXStatementList& list) {
+        return list.isTemplated() ? this->list(list) : VXStatementList(statements(list.statements()));
+      };
       VXIfInvocation::Branches branches;
-      branches.reserve(choice.conditionalInvocationsArray().size());
-      for (const Ref<VXConditionalInvocation>& branch : choice.conditionalInvocationsArray())
-        branches.push_back(VXConditionalInvocation::conditionalInvocation(
-            this->statement(*branch->conditionInvocation()), statements(branch->successInvocationsArray())));
-      std::optional<VXIfInvocation::Invocations> elseStatements;
-      if (choice.elseInvocationsArray()) elseStatements = statements(*choice.elseInvocationsArray());
+      branches.reserve(choice.branches().size());
+      for (const Ref<VXConditionalInvocation>& branch : choice.branches())
+        branches.push_back(std::make_shared<VXConditionalInvocation>()->initWithConditionInvocationAndStatements(
+            this->statement(*branch->conditionInvocation()), copiedList(branch->successStatements())));
+      std::optional<VXStatementList> elseStatements;
+      if (choice.elseStatements()) elseStatements = copiedList(*choice.elseStatements());
       return VXIfInvocation::ifInvocation(value(choice.invocationObject()), std::move(branches),
                                           std::move(elseStatements));
     }
@@ -144,7 +158,8 @@ struct LoopBodyCopier {
       for (const Ref<VXVariable>& each : loop.variablesArray()) variables.push_back(variable(each));
       const auto& arguments = loop.argumentsArray();
       return loop.copyWith(value(loop.invocationObject()), value(arguments[VXForInvocation::ArgumentsIndex::list]),
-                           variable(loop.elementVariable()), variable(loop.indexVariable()), std::move(variables));
+                           variable(loop.elementVariable()), variable(loop.indexVariable()), std::move(variables),
+                           !freshLoopBodies);
     }
     failed = true;
     return nullptr;
@@ -153,14 +168,14 @@ struct LoopBodyCopier {
 
 }  // namespace
 
-Ref<VXInvocation> VXLoopBodyTemplate::copied(const VXInvocation& statement, const Substitutions& substitutions,
-                                             const Variables* known) {
-  LoopBodyCopier copier{substitutions, known};
+Ref<VXInvocation> VXBodyTemplate::copied(const VXInvocation& statement, const Substitutions& substitutions,
+                                         const Variables* known, bool freshLoopBodies) {
+  BodyCopier copier{substitutions, known, freshLoopBodies};
   Ref<VXInvocation> copy = copier.statement(statement);
   return copier.failed ? nullptr : copy;
 }
 
-bool VXLoopBodyTemplate::fits(const Variables& variables) const {
+bool VXBodyTemplate::fits(const Variables& variables) const {
   if (variables.size() != variables_.size()) return false;
   for (size_t i = 0; i < variables.size(); ++i)
     if (variables[i] != variables_[i] && variables[i]->storedUniqueId() != variables_[i]->storedUniqueId())
@@ -168,7 +183,7 @@ bool VXLoopBodyTemplate::fits(const Variables& variables) const {
   return true;
 }
 
-bool VXLoopBodyTemplate::runsInPlace(const VXInvocation& statement) {
+bool VXBodyTemplate::runsInPlace(const VXInvocation& statement) {
   using Kind = InvocationValueKinds::Kind;
   if (statement.objcClass() != VXMethodInvocation::staticClass() || statement.mayHoldPlaceholders()) return false;
   const VXMethod& method = *static_cast<const VXMethodInvocation&>(statement).method();
@@ -183,12 +198,24 @@ bool VXLoopBodyTemplate::runsInPlace(const VXInvocation& statement) {
   return true;
 }
 
-void VXLoopBodyTemplate::read(const Variables& variables) {
+void VXBodyTemplate::read(const Variables& variables) {
+  if (origin_) {
+    ArchiveReadContext::readArchivedObject(*origin_->json, origin_->key, [&] { readEntries(variables); });
+    return;
+  }
+  readEntries(variables);
+}
+
+void VXBodyTemplate::readEntries(const Variables& variables) {
   std::vector<Entry> entries;
   entries.reserve(dictionaries_.size());
   bool allInPlace = true;
   for (const Ref<NSDictionary>& dictionary : dictionaries_) {
     Ref<VXInvocation> statement = VXInvocation::invocationWithJSONDictionary(dictionary, variables);
+    if (auto choice = cast<VXIfInvocation>(statement)) {
+      for (const Ref<VXConditionalInvocation>& branch : choice->branches()) branch->successStatements().prepare();
+      if (choice->elseStatements()) choice->elseStatements()->prepare();
+    }
     if (!copied(*statement, {}, &variables)) statement = nullptr;
     bool inPlace = statement && runsInPlace(*statement);
     allInPlace = allInPlace && inPlace;
@@ -201,18 +228,34 @@ void VXLoopBodyTemplate::read(const Variables& variables) {
   read_ = true;
 }
 
-VXLoopBodyTemplate::Invocations VXLoopBodyTemplate::statementsFor(const Variables& variables) {
-  if (!read_) read(variables);
-  if (!fits(variables)) return VXInvocation::invocationsOf(dictionaries_, variables);
-  Substitutions substitutions;
+VXBodyTemplate::Handout::Handout(VXBodyTemplate& body, const Variables& variables, bool freshLoopBodies)
+    : body_(&body), variables_(&variables), fits_(body.fits(variables)), freshLoopBodies_(freshLoopBodies) {
+  if (!fits_) return;
   for (size_t i = 0; i < variables.size(); ++i)
-    if (variables[i] != variables_[i]) substitutions.emplace_back(variables_[i].get(), variables[i]);
+    if (variables[i] != body.variables_[i]) substitutions_.emplace_back(body.variables_[i].get(), variables[i]);
+}
+
+Ref<VXInvocation> VXBodyTemplate::Handout::statement(size_t index) const {
+  if (!fits_) return VXInvocation::invocationWithJSONDictionary(body_->dictionaries_[index], *variables_);
+  const Entry& entry = body_->entries_[index];
+  if (entry.inPlace && substitutions_.empty()) return entry.statement;
+  if (entry.statement) return copied(*entry.statement, substitutions_, nullptr, freshLoopBodies_);
+  return VXInvocation::invocationWithJSONDictionary(entry.dictionary, *variables_);
+}
+
+void VXBodyTemplate::prepare() {
+  if (!read_ && primed_) read(Variables(variables_));
+}
+
+VXBodyTemplate::Handout VXBodyTemplate::handout(const Variables& variables, bool freshLoopBodies) {
+  if (!read_) read(primed_ ? Variables(variables_) : variables);
+  return Handout(*this, variables, freshLoopBodies);
+}
+
+VXBodyTemplate::Invocations VXBodyTemplate::statementsFor(const Variables& variables, bool freshLoopBodies) {
+  const Handout pass = handout(variables, freshLoopBodies);
   Invocations statements;
-  statements.reserve(entries_.size());
-  for (const Entry& entry : entries_) {
-    if (entry.inPlace && substitutions.empty()) statements.push_back(entry.statement);
-    else if (entry.statement) statements.push_back(copied(*entry.statement, substitutions));
-    else statements.push_back(VXInvocation::invocationWithJSONDictionary(entry.dictionary, variables));
-  }
+  statements.reserve(pass.size());
+  for (size_t i = 0; i < pass.size(); ++i) statements.push_back(pass.statement(i));
   return statements;
 }
