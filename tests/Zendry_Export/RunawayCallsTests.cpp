@@ -143,7 +143,9 @@ TEST(RunawayCalls, ARecursionThroughAWideBodyCostsEachLevelWhatItRuns) {
        function(repeated(number, 4000), call + repeated(R"({"foundationObject": 7})", 4000) + "]}")},
   };
 #if defined(__SANITIZE_ADDRESS__)
-  const std::string limit = "true";  // the address sanitizer reserves terabytes at start
+  // The address sanitizer reserves terabytes at start, so no limit; and it
+  // keeps freed memory aside for a while, which would count as held here.
+  const std::string limit = R"(export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0")";
 #else
   const std::string limit = "ulimit -v 2097152";  // a level that reads the whole function dies of it
 #endif
