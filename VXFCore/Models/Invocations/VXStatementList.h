@@ -21,9 +21,9 @@ class VXEvaluatedFunctionInvocationParameters;
 
 class VXStatementList {
  public:
-  using Invocations = std::vector<Ref<VXInvocation>>;
-  using Variables = std::vector<Ref<VXVariable>>;
-  using Dictionaries = std::vector<Ref<NSDictionary>>;
+  using Invocations = VXBodyTemplate::Invocations;
+  using Variables = VXBodyTemplate::Variables;
+  using Dictionaries = VXBodyTemplate::Dictionaries;
 
   VXStatementList() = default;
   /// A list of these statements.
