@@ -52,7 +52,9 @@ AppRun runSelfRecursionWith(const std::string& function, const std::string& scri
   fs::create_directories(bundle.path / "VXApplication.bundle");
   std::ofstream(bundle.path / "VXApplication.bundle" / "app.json") << app;
   ScopedTestFolder folder("zendry-wide-recursion");
-  return AppRun::run(folder.path, bundle.path, script, {.wrapper = limit});
+  AppRunOptions options;
+  options.wrapper = limit;
+  return AppRun::run(folder.path, bundle.path, script, options);
 }
 
 /// `count` copies of `item`, comma-separated.
