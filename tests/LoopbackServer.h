@@ -3,11 +3,14 @@
 // each path answers what the test gave it. "/slow" answers only when the
 // server stops, so a client's time-out can be tested without sleeping; a
 // path served with `hold` answers when the test releases it, and one served
-// with `gate` once enough requests wait there together.
+// with `gate` once enough requests wait there together, and one served with
+// `answerInTurn` gives its answers one a request, each after its delay, as a
+// slow server does.
 // Paths served with `record` keep what each request sent, so a test reads
 // the wire format on the server's side.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -135,6 +138,28 @@ class LoopbackServer {
     server_.Patch(path, handler);
     server_.Delete(path, handler);
   }
+  struct Answer {
+    int status;
+    std::string body;
+    std::chrono::milliseconds delay;  // how long the server takes to answer
+  };
+  /// Answers the requests under `path` (a pattern) with `answers` in turn,
+  /// the last one again once they run out, each after its delay (cut short
+  /// when the server stops); keeps each request.
+  void answerInTurn(const std::string& path, std::vector<Answer> answers) {
+    auto handler = [this, answers = std::move(answers)](const httplib::Request& request,
+                                                        httplib::Response& response) {
+      std::unique_lock lock(mutex_);
+      const Answer& answer = answers[std::min(answeredInTurn_++, answers.size() - 1)];
+      received_.push_back(
+          {request.method, request.target, request.remote_port, request.body, request.headers, request.files});
+      released_.wait_for(lock, answer.delay, [this] { return stopping_; });
+      response.status = answer.status;
+      response.set_content(answer.body, "application/json");
+    };
+    server_.Get(path, handler);
+    server_.Post(path, handler);
+  }
   /// The requests received under recorded paths so far, first first.
   std::vector<Received> received() {
     std::lock_guard lock(mutex_);
@@ -166,5 +191,6 @@ class LoopbackServer {
   bool held_ = false;
   bool holdReleased_ = false;
   int atGate_ = 0;
+  size_t answeredInTurn_ = 0;
   std::vector<Received> received_;
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "Platform/Runtime/ClassDeclaration.h"
@@ -131,29 +132,26 @@ size_t NSNumber::hash() const {
 }
 
 std::string NSNumber::description() const {
+  // The platform's text form: "%0.16g" for a double and "%0.7g" for a float,
+  // so that 600000 reads as such and 0.1 + 0.2 as 0.3; JSON writes its own.
   char buffer[64];
-  std::to_chars_result end;
   switch (kind()) {
-    case TypeCode::Double: {
-      double d = value_.d;
+    case TypeCode::Double:
+    case TypeCode::Float: {
+      const bool isFloat = kind() == TypeCode::Float;
+      const double d = isFloat ? static_cast<double>(value_.f) : value_.d;
       if (std::isnan(d)) return "nan";
       if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-      end = std::to_chars(buffer, buffer + sizeof buffer, d);
-      break;
-    }
-    case TypeCode::Float: {
-      float f = value_.f;
-      if (std::isnan(f)) return "nan";
-      if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-      end = std::to_chars(buffer, buffer + sizeof buffer, f);
-      break;
+      const int length = std::snprintf(buffer, sizeof buffer, isFloat ? "%0.7g" : "%0.16g", d);
+      return std::string(buffer, static_cast<size_t>(length));
     }
     case TypeCode::Bool: return value_.B ? "1" : "0";
-    default:
-      if (isSignedCode(kind())) end = std::to_chars(buffer, buffer + sizeof buffer, longLongValue());
-      else end = std::to_chars(buffer, buffer + sizeof buffer, unsignedLongLongValue());
+    default: {
+      const auto end = isSignedCode(kind()) ? std::to_chars(buffer, buffer + sizeof buffer, longLongValue())
+                                            : std::to_chars(buffer, buffer + sizeof buffer, unsignedLongLongValue());
+      return std::string(buffer, end.ptr);
+    }
   }
-  return std::string(buffer, end.ptr);
 }
 
 void NSNumber::declareRuntimeFace(objc::ClassDeclaration<NSNumber>& d) {

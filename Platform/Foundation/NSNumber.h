@@ -55,8 +55,8 @@ class NSNumber : public NSObject {
 
   bool isEqual(const NSObject* other) const override;
   size_t hash() const override;
-  /// Integers in decimal, floating values in their shortest exact form,
-  /// booleans as 1 and 0.
+  /// Integers in decimal, doubles as "%0.16g" and floats as "%0.7g" give
+  /// them (600000, 0.3 for 0.1 + 0.2, 1e+16), booleans as 1 and 0.
   std::string description() const override;
 
   /// The value readers sent to numbers by name.

@@ -27,6 +27,8 @@ std::atomic<uint64_t> abandonments{0};
 /// Fetches whose exchange is under way, streams apart.
 std::atomic<size_t> exchangesUnderWay{0};
 std::atomic<size_t> streamsUnderWay{0};
+/// Fetches whose exchange has ended, answered or not, streams apart.
+std::atomic<uint64_t> exchangesEnded{0};
 
 struct Transfer {
   const HTTPFetchRequest& request;
@@ -333,7 +335,14 @@ class Exchange {
       curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
   }
-  ~Exchange() { (transfer_.sink ? streamsUnderWay : exchangesUnderWay).fetch_sub(1); }
+  ~Exchange() {
+    if (transfer_.sink) {
+      streamsUnderWay.fetch_sub(1);
+    } else {
+      exchangesEnded.fetch_add(1);
+      exchangesUnderWay.fetch_sub(1);
+    }
+  }
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
@@ -589,3 +598,5 @@ AbandonedFetches abandonFetches() {
 }
 
 size_t fetchesUnderWay() { return exchangesUnderWay.load(); }
+
+uint64_t fetchesEnded() { return exchangesEnded.load(); }

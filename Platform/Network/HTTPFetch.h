@@ -28,6 +28,7 @@
 // whatever its method; its body text is not used then.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,3 +162,6 @@ AbandonedFetches abandonFetches();
 /// The fetches whose transfer is under way now, on any thread (streams left
 /// out: they may last for ever).
 size_t fetchesUnderWay();
+/// How many fetches have ended so far, answered or failed, on any thread
+/// (streams left out): the count of the network's outcomes.
+uint64_t fetchesEnded();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <memory>
 
 #include "Platform/Foundation/ICUDateFormat.h"
 #include "Platform/Foundation/ISO8601DateText.h"
@@ -76,6 +78,42 @@ TEST(FoundationNumber, EveryKindKeepsItsKindAndValue) {
   }
   EXPECT_THROW((void)NSNumber{Slot{}}, NSException);
   EXPECT_THROW((void)NSNumber{Slot(CGPoint{1, 2})}, NSException);
+}
+
+// A number's text form (description, stringValue) is the platform's:
+// printf's "%0.16g" for a double, "%0.7g" for a float.
+TEST(FoundationNumber, TextFormIsPrintfsGeneralForm) {
+  struct Case {
+    Slot slot;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Slot(600000.0), "600000"},
+      {Slot(1e6), "1000000"},
+      {Slot(3e6), "3000000"},
+      {Slot(0.1 + 0.2), "0.3"},
+      {Slot(1e16), "1e+16"},
+      {Slot(1e15 + 0.5), "1000000000000000"},
+      {Slot(1.0 / 3), "0.3333333333333333"},
+      {Slot(-2.5), "-2.5"},
+      {Slot(1e-5), "1e-05"},
+      {Slot(-0.0), "-0"},
+      {Slot(0.1F), "0.1"},
+      {Slot(1234567.0F), "1234567"},
+      {Slot(16777216.0F), "1.677722e+07"},
+      {Slot(1e8F), "1e+08"},
+      {Slot(3.14159265F), "3.141593"},
+      {Slot(std::numeric_limits<double>::infinity()), "inf"},
+      {Slot(-std::numeric_limits<float>::infinity()), "-inf"},
+      {Slot(std::numeric_limits<double>::quiet_NaN()), "nan"},
+      {Slot(9007199254740993LL), "9007199254740993"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto number = std::make_shared<NSNumber>(c.slot);
+    EXPECT_EQ(number->description(), c.text);
+    EXPECT_EQ(objc::send<std::string>(number, "stringValue"), c.text);
+  }
 }
 
 // --- NSString ----------------------------------------------------------------

@@ -32,7 +32,12 @@ TEST(BindingEndToEndTest, TypingTogglingAndUserFunctionsUpdateTheBoundViews) {
         {"Greeting", "text", "Ada"},
         {"Notify", "value", "off"},
         {"Notify state", "text", "0"},
-        {"Avatar", "source", std::nullopt}}},
+        {"Avatar", "source", std::nullopt},
+        // A number shows in its platform text form, never as an exponent
+        // of a whole count or with a binary fraction's tail.
+        {"Total", "text", "600000"},
+        {"Sum", "text", "0.3"},
+        {"Huge", "text", "1e+16"}}},
       // The did-change function sets "name" from the new text; the change
       // function, run after it, sees the greeting already updated. A paste
       // is one change of the whole text.

@@ -35,13 +35,13 @@ size_t sampleContacts() {
   return occurrences(text.str(), "BEGIN:VCARD");
 }
 
-/// Waits for the app half a minute of real time at most: AppRun kills an
-/// app still running after four such waits, so a host that hangs ends the
-/// test with SIGKILL instead of holding it. Each command of an app whose
-/// work never ends takes its whole budget (a second or more, several in a
-/// sanitizer build), so the wait is long.
+/// Waits for the app a minute of real time at most: AppRun kills an app
+/// still running after four such waits, so a host that hangs ends the test
+/// with SIGKILL instead of holding it. Each command of an app whose work
+/// never ends takes its whole budget (a second or more, several in a
+/// sanitizer build on a busy machine), so the wait is long.
 void bounded(const std::function<bool()>& until) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!until() && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
 }
 
@@ -53,6 +53,11 @@ long steps(const NSDictionary& dump) {
 struct Case {
   const char* loop;  // the button that starts it
   bool virtualClock;
+  /// The steps the first command makes: the host's budget counts work, not
+  /// time, so a loop of the main queue makes a step a turn for 2,500 turns,
+  /// and one through a worker a step an outcome for 100 outcomes (the first
+  /// of them the permission's answer), on any machine.
+  long firstSteps;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -79,7 +84,8 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   // Said once: the work goes on after each command.
   EXPECT_EQ(occurrences(app.err,
                         "host: the app's work keeps posting work (to the main queue, the workers or the "
-                        "network); each command lets it run 10000 turns or 5 s at most"),
+                        "network); each command lets it run 2500 turns, 100 of them with other threads' outcomes and 10 "
+                        "network answers at most"),
             1u)
       << app.err;
   EXPECT_EQ(occurrences(app.err, "\n"), 1u) << app.err;
@@ -95,7 +101,7 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   // A timer due within the wait fires there.
   EXPECT_EQ(Dump::textOf(*dumps[2], "Mark"), "Marked later");
   // The loop goes on at each command.
-  EXPECT_GE(steps(*dumps[0]), 1);
+  EXPECT_EQ(steps(*dumps[0]), c.firstSteps);
   EXPECT_GT(steps(*dumps[1]), steps(*dumps[0]));
   EXPECT_GT(steps(*dumps[2]), steps(*dumps[1]));
 }
@@ -117,8 +123,9 @@ TEST(EndlessWorkAndBackend, ABackendCommandEndsWhileTheAppsWorkKeepsPostingWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, EndlessWork,
-                         ::testing::Values(Case{"Counting", true}, Case{"Counting", false}, Case{"Fetching", true},
-                                           Case{"Ticking", true}, Case{"Ticking", false}));
+                         ::testing::Values(Case{"Counting", true, 2500}, Case{"Counting", false, 2500},
+                                           Case{"Fetching", true, 99}, Case{"Ticking", true, 2500},
+                                           Case{"Ticking", false, 2500}));
 
 struct Chain {
   const char* script;
@@ -148,6 +155,21 @@ TEST_P(FiniteChain, RunsToItsEndBeforeTheNextCommand) {
   const auto dumps = app.dumps();
   ASSERT_EQ(dumps.size(), 1u) << app.out;
   EXPECT_EQ(Dump::textOf(*dumps[0], c.label), c.shows);
+}
+
+// Beside work that never ends, what a timer starts still runs at its time
+// within a virtual `wait`: each due time has a budget of its own.
+TEST(FiniteChainBesideEndlessWork, RunsAtItsTimeBeforeALaterTimer) {
+  ScopedTestFolder folder("zendry-chain-beside");
+  AppRun app = AppRun::run(
+      folder.path, AppRun::fixture("endless"), "tap Ticking\ntap \"Delayed chain\"\nwait 1\ndump --json\n",
+      {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
+  ASSERT_EQ(app.signal, 0) << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  const auto dumps = app.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << app.out;
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Read"), "10");
+  EXPECT_EQ(Dump::textOf(*dumps[0], "Links"), "10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, FiniteChain,

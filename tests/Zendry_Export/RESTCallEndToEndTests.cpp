@@ -209,6 +209,41 @@ TEST(RESTCallEndToEnd, APollThatNeverEndsLetsEachCommandEnd) {
   EXPECT_GT(polls, 1u);
 }
 
+// The host counts a command's work, not its time: each command lets a poll
+// that never ends have ten answers, `quit` (the end's drain) ten more, on
+// any machine.
+TEST(RESTCallEndToEnd, APollHasTenAnswersACommand) {
+  LoopbackServer server;
+  server.record("/api/poll", R"({"state": "waiting"})");
+  ScopedTestFolder folder("zendry-rest-poll-count");
+  AppRun app = AppRun::run(folder.path / "run", restAppServedBy(server, folder.path), "tap Poll\ndump --json\nquit\n");
+  ASSERT_EQ(app.signal, 0) << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  ASSERT_EQ(app.dumps().size(), 1u) << app.out;
+  EXPECT_EQ(Dump::textOf(*app.dumps()[0], "Polled"), "waiting");
+  EXPECT_EQ(server.received().size(), 30u);
+}
+
+// Requests one after the other, each answered within the host's wait for a
+// request, all answer in the command that started them, however long they
+// take together: each of the poll's answers starts it again, until one has
+// a status no response takes.
+TEST(RESTCallEndToEnd, SlowRequestsOneAfterTheOtherAllAnswerInTheirCommand) {
+  using std::chrono::seconds;
+  LoopbackServer server;
+  server.answerInTurn("/api/poll", {{200, R"({"state": "waiting"})", seconds(3)},
+                                    {200, R"({"state": "done"})", seconds(3)},
+                                    {500, "{}", seconds(0)}});
+  ScopedTestFolder folder("zendry-rest-slow-chain");
+  AppRun app = AppRun::run(folder.path / "run", restAppServedBy(server, folder.path), "tap Poll\ndump --json\n");
+  ASSERT_EQ(app.signal, 0) << app.out << app.err;
+  EXPECT_EQ(app.status, 0) << app.err;
+  EXPECT_EQ(app.err, "");
+  ASSERT_EQ(app.dumps().size(), 1u) << app.out;
+  EXPECT_EQ(Dump::textOf(*app.dumps()[0], "Polled"), "done");
+  EXPECT_EQ(server.received().size(), 3u);
+}
+
 }  // namespace
 
 }  // namespace RESTCallEndToEndTests

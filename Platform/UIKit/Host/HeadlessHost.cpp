@@ -363,6 +363,7 @@ bool HeadlessHost::launch(std::string_view principalClassName, std::string_view 
   }
   const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::launch, {});
   try {
+    renewBudget();
     delegate_ = delegateClass->createInstance();
     if (Messages::responds(delegate_, "init")) {
       // An initialiser may answer the object to use in place of the new one.
@@ -418,9 +419,10 @@ int HeadlessHost::runScript(std::istream& script, bool interactive) {
         if (command.isEmpty()) continue;
         const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::hostCommand, line);
         bool goOn = true;
-        budget_ = {};
+        renewBudget();
         deliver([&] { goOn = perform(command); });
-        drain();
+        // `quit` leaves what is left to the termination's drain.
+        if (goOn) drain();
         // Output that cannot be written ends the run, at a terminal too:
         // its reader would see nothing more.
         if (!out_.flush()) {
@@ -567,7 +569,6 @@ void HeadlessHost::drain() {
   const FailureInjection::PlaceScope place(FailureInjection::Place::Kind::mainQueue, {});
   auto& loop = RunLoop::main();
   for (;;) {
-    const auto turnBegan = std::chrono::steady_clock::now();
     // A turn runs what was posted and due when it began; what its work
     // posts waits for the next turn.
     RunLoop::Turn turn(loop);
@@ -583,40 +584,59 @@ void HeadlessHost::drain() {
     // its whole time-out: while one is under way, the host waits a few
     // seconds of real time, says so, and takes its answer at a later
     // command; while it stays under way, later commands wait for it only a
-    // moment. Work of this machine alone (an address book read) is waited
-    // for to its end.
+    // moment, and the later turns of this one not at all. Work of this
+    // machine alone (an address book read) is waited for to its end.
     Worker::IdleWait waited = Worker::IdleWait::wasIdle;
     bool localWork = false;  // waited out once already, no fetch under way
+    double limit = workerWaitRanOut_ ? 0 : workerLeftBusy_ ? BusyWorkerWaitSeconds : WorkerWaitSeconds;
     for (;;) {
-      waited = Worker::shared().waitUntilIdle(workerLeftBusy_ ? BusyWorkerWaitSeconds : WorkerWaitSeconds);
+      waited = Worker::shared().waitUntilIdle(limit);
       if (waited != Worker::IdleWait::stillBusy || fetchesUnderWay() > 0) break;
       localWork = true;
+      limit = WorkerWaitSeconds;
     }
-    if (waited == Worker::IdleWait::stillBusy && !workerLeftBusy_)
-      err_ << "host: work on other threads (a network request) has not finished within " << WorkerWaitSeconds
-           << " s of real time; its answer comes at a later command\n"
-           << std::flush;
-    workerLeftBusy_ = waited == Worker::IdleWait::stillBusy;
+    if (waited == Worker::IdleWait::stillBusy) {
+      if (!workerLeftBusy_ && !workerWaitRanOut_)
+        err_ << "host: work on other threads (a network request) has not finished within " << WorkerWaitSeconds
+             << " s of real time; its answer comes at a later command\n"
+             << std::flush;
+      workerWaitRanOut_ = true;
+    } else {
+      workerLeftBusy_ = workerWaitRanOut_ = false;
+    }
     const bool worked = waited == Worker::IdleWait::becameIdle || (waited == Worker::IdleWait::wasIdle && localWork);
     // Work that ended before the wait began (a worker's, a library
     // thread's) has posted its outcome already: the wait found the workers
     // idle, and the outcome waits on the main queue.
     const bool outcomes = HeadlessHostExtensions::settle() || worked || loop.hasTasksFromOutsideTurns();
-    budget_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - turnBegan).count();
     if (!outcomes && !loop.hasWorkDue()) return;
     // Work that keeps making work, on this thread or through another,
-    // would never let the drain end: past the command's budget, the rest
-    // goes on at the next command.
-    if (--budget_.turnsLeft <= 0 || budget_.seconds >= Budget::Seconds) {
-      if (!endlessWorkTold_)
-        err_ << "host: the app's work keeps posting work (to the main queue, the workers or the network); each "
-                "command lets it run "
-             << Budget::Turns << " turns or " << Budget::Seconds << " s at most\n"
-             << std::flush;
-      endlessWorkTold_ = true;
-      return;
-    }
+    // would never let the drain end: past the budget, the rest goes on at
+    // the next command.
+    if (!spend(outcomes)) return;
   }
+}
+
+void HeadlessHost::renewBudget() {
+  budget_ = {.answersBefore = fetchesEnded()};
+  workerLeftBusy_ = workerLeftBusy_ || workerWaitRanOut_;
+  workerWaitRanOut_ = false;
+}
+
+bool HeadlessHost::spend(bool tookOutcomes) {
+  ++budget_.turns;
+  if (tookOutcomes) ++budget_.outcomes;
+  if (budget_.turns < Budget::Turns && budget_.outcomes < Budget::Outcomes &&
+      fetchesEnded() - budget_.answersBefore < Budget::Answers)
+    return true;
+  if (!endlessWorkTold_)
+    err_ << "host: the app's work keeps posting work (to the main queue, the workers or the network); each "
+            "command lets it run "
+         << Budget::Turns << " turns, " << Budget::Outcomes << " of them with other threads' outcomes and "
+         << Budget::Answers << " network answers at most\n"
+         << std::flush;
+  endlessWorkTold_ = true;
+  return false;
 }
 
 template <class F> void HeadlessHost::deliver(F&& event) {
@@ -665,7 +685,7 @@ bool HeadlessHost::terminate() {
     tellApplication("applicationWillTerminate:", "UIApplicationWillTerminateNotification");
     // Timers and finished work still run here: what fails in them ends
     // the run as a failed command does, never the process.
-    budget_ = {};
+    renewBudget();
     drain();
     // Fetches still unanswered end now: the process's end would wait for
     // them (their worker) until their servers answer or time out.
@@ -1103,12 +1123,15 @@ void HeadlessHost::wait(double seconds) {
   auto& loop = RunLoop::main();
   if (manualClock_) {
     // The time moves from one due time to the next, and at each runs what
-    // is due then, with the work it makes, before any later timer.
+    // is due then, with the work it makes, before any later timer: each
+    // step has a budget of its own, so that work of its own that ends is
+    // done there beside work that never does.
     const double end = manualClock_->now() + std::max(seconds, 0.0);
     drain();
     for (auto due = loop.nextDueAfter(manualClock_->now()); due && *due <= end;
          due = loop.nextDueAfter(manualClock_->now())) {
       manualClock_->stepTo(*due);
+      renewBudget();
       drain();
     }
     manualClock_->stepTo(end);

@@ -21,6 +21,7 @@
 // After the launch and after every command the host drains the main queue
 // (drain), so transitions and work posted by the command are done before the
 // next command reads the screen.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -90,35 +91,52 @@ class HeadlessHost {
  private:
   /// Turns the main queue (RunLoop::Turn: the tasks posted and the timers
   /// due when the turn began), then waits for the work of the worker
-  /// threads to its end or for WorkerWaitSeconds, and turns again while
-  /// anything is left to run now (what the turns posted, other threads'
-  /// outcomes), until nothing is or the command's Budget is spent: an app
-  /// whose work always makes more (through the main queue, a timer of no
-  /// time, the workers, a library's thread or the network) goes on that far
-  /// at each command, and the host takes the next. A drain runs one turn at
-  /// least, so that what is due runs at each time a `wait` steps to. Logs
-  /// platform exceptions; a broken invariant passes through.
+  /// threads (see WorkerWaitSeconds), and turns again while anything is
+  /// left to run now (what the turns posted, other threads' outcomes),
+  /// until nothing is or the Budget is spent: an app whose work always
+  /// makes more (through the main queue, a timer of no time, the workers, a
+  /// library's thread or the network) goes on that far, and the host takes
+  /// the next command. A drain runs one turn at least. Logs platform
+  /// exceptions; a broken invariant passes through.
   void drain();
-  /// What one command lets the app's work run, its drains and the steps of
-  /// a virtual `wait` together, in turns of the main loop and in real time
-  /// (the drains' own, not the command's): far above a chain of work that
-  /// ends (each link a turn; a link of the app's code takes about 0.1 ms in
-  /// the plain build, a request to a server near by about as long), low
-  /// enough that a chain that never ends leaves each command within
-  /// seconds. The time is the longest the host waits for one request.
+  /// What the app's work may run before the host goes on: a command's
+  /// drains together, each step of a virtual `wait` afresh. It counts the
+  /// app's work, never time, so that whether work that ends is done within
+  /// its command is the same on any machine, however loaded: turns of the
+  /// main loop; of them, the turns that took outcomes of other threads (a
+  /// worker's, a library thread's, the network's); of those, the network's
+  /// answers, each of which may take up to a request's wait. Each is far
+  /// above a chain that ends (a block that calls itself again a few
+  /// thousand times, a few dozen reads on the workers, a few requests one
+  /// after the other) and low enough that one that never ends leaves the
+  /// command: 2,500 turns of about 0.1 ms each, 100 reads of an address
+  /// book, 10 answers of a server. docs/platform.md has the figures.
   struct Budget {
-    static constexpr int Turns = 10'000;
-    static constexpr double Seconds = 5;
-    int turnsLeft = Turns;
-    double seconds = 0;
+    static constexpr int Turns = 2'500;
+    static constexpr int Outcomes = 100;
+    static constexpr uint64_t Answers = 10;
+    int turns = 0;
+    int outcomes = 0;
+    uint64_t answersBefore = 0;  // the network's outcomes when it began
   };
   Budget budget_;
   bool endlessWorkTold_ = false;
-  /// How long a command waits for the workers, in real time; after a wait
-  /// ran out, while they stay busy, the shorter one.
+  /// A fresh budget, from the network's outcomes so far.
+  void renewBudget();
+  /// Counts a turn of a drain (`tookOutcomes`: it took other threads'
+  /// outcomes) against the budget; answers false once it is spent, said on
+  /// standard error the first time.
+  bool spend(bool tookOutcomes);
+  /// How long a turn of a drain waits for the workers, in real time, while
+  /// a network request is under way (work of this machine alone is waited
+  /// for to its end): the longest a request is waited for; after a wait
+  /// ran out, while they stay busy, the shorter one at the next command,
+  /// and none at the later turns of the same one.
   static constexpr double WorkerWaitSeconds = 5;
   static constexpr double BusyWorkerWaitSeconds = 0.5;
   bool workerLeftBusy_ = false;
+  /// A wait for the workers ran out in this command.
+  bool workerWaitRanOut_ = false;
   /// The whole run of `main`, before its output is checked.
   int run(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
           std::istream& standardInput);

@@ -171,7 +171,10 @@ Commands (blank lines and lines starting with # are skipped):
 After every command the main queue runs until it is idle and the work handed
 to worker threads (the contacts fetch, network requests) is done; while a
 network request is under way the host waits 5 s of real time at most (said
-on standard error), and the request's answer comes at a later command. Words
+on standard error), and the request's answer comes at a later command. Work
+that keeps making work runs up to 2,500 turns of the main queue, 100
+outcomes of other threads and 10 network answers a command, the rest at the
+next command. Words
 with blanks are written in double quotes ("Sign in"); \" and \\ escape
 inside quotes.
 
