@@ -198,9 +198,6 @@ UICollectionView::IndexPaths UICollectionView::indexPathsForVisibleItems() {
 void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath,
                                                UICollectionViewScrollPosition position) {
   if (!contains(itemOf(indexPath))) return;
-  const CGRect rect = frameForItemAtIndexPath(indexPath);
-  const CGSize size = bounds().size;
-  CGPoint target = contentOffset();
   // One axis: the one the position names, else the one that scrolls.
   const auto place = [](CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent, int where) {
     switch (where) {
@@ -221,10 +218,25 @@ void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath
                          : position & UICollectionViewScrollPositionCenteredHorizontally ? 2
                          : position & UICollectionViewScrollPositionRight                ? 3
                                                                                          : 0;
-  target.y = place(rect.origin.y, rect.size.height, target.y, size.height, vertical);
-  target.x = place(rect.origin.x, rect.size.width, target.x, size.width, horizontal);
-  const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
-  setContentOffset({std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)});
+  // The cells that come into view size themselves, and those before the
+  // item move it: it is placed again where it went until it stays, so that
+  // it shows at its own size once the scroll ends. The app's code that
+  // fails as the cells show stops no pass; the first failure goes on after.
+  FirstFailure failure;
+  for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
+    const CGRect rect = frameForItemAtIndexPath(indexPath);
+    const CGSize size = bounds().size;
+    CGPoint target = contentOffset();
+    target.y = place(rect.origin.y, rect.size.height, target.y, size.height, vertical);
+    target.x = place(rect.origin.x, rect.size.width, target.x, size.width, horizontal);
+    const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
+    target = {std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)};
+    // Where the content stays, the items in view may not have cells yet.
+    if (target == contentOffset()) failure.run([&] { updateVisibleCells(); });
+    else failure.run([&] { setContentOffset(target); });
+    if (frameForItemAtIndexPath(indexPath) == rect) break;
+  }
+  failure.rethrow();
 }
 
 // Visible cells --------------------------------------------------------------------

@@ -92,7 +92,9 @@ class UICollectionView : public UIScrollView {
   std::vector<Ref<UICollectionViewCell>> visibleCells();
   IndexPaths indexPathsForVisibleItems();
   /// Moves the content so that the item shows at the position (none: only
-  /// as far as needed), held within the content.
+  /// as far as needed), held within the content. Cells that come into view
+  /// and size themselves may move the item: it is placed again where it
+  /// went until it stays, so that it shows at its own size.
   void scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath, UICollectionViewScrollPosition position);
 
   // Selection ----------------------------------------------------------------

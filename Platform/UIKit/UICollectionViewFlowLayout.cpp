@@ -66,6 +66,7 @@ void UICollectionViewLayout::declareRuntimeFace(objc::ClassDeclaration<UICollect
 void UICollectionViewFlowLayout::setScrollDirection(UICollectionViewScrollDirection direction) {
   scrollDirection_ = direction;
   measured_.clear();
+  firstMeasured_.reset();
   invalidateLayout();
 }
 
@@ -82,12 +83,14 @@ void UICollectionViewFlowLayout::setMinimumInteritemSpacing(CGFloat spacing) {
 void UICollectionViewFlowLayout::setItemSize(const CGSize& size) {
   itemSize_ = size;
   measured_.clear();
+  firstMeasured_.reset();
   invalidateLayout();
 }
 
 void UICollectionViewFlowLayout::setEstimatedItemSize(const CGSize& size) {
   estimatedItemSize_ = size;
   measured_.clear();
+  firstMeasured_.reset();
   invalidateLayout();
 }
 
@@ -125,6 +128,7 @@ CGSize UICollectionViewFlowLayout::sizeOf(UICollectionView& collectionView, cons
   }
   if (!itemsSizeThemselves()) return itemSize_;
   if (auto measured = measured_.find(item); measured != measured_.end()) return measured->second;
+  if (firstMeasured_) return *firstMeasured_;
   if (!isAutomatic(estimatedItemSize_) && (estimatedItemSize_.width > 0 || estimatedItemSize_.height > 0))
     return estimatedItemSize_;
   return isAutomatic(itemSize_) ? kEstimatedSize : itemSize_;
@@ -240,6 +244,9 @@ bool UICollectionViewFlowLayout::cellPrefersSize(const Ref<NSIndexPath>& indexPa
   if (!added && entry->second == size) return false;
   entry->second = size;
   if (!added) return true;
+  // The first size is that of the items not shown yet too: they move with
+  // this one when it is not the estimate they were all placed at.
+  if (!firstMeasured_) firstMeasured_ = size;
   const Ref<UICollectionViewLayoutAttributes> placed = layoutAttributesForItemAtIndexPath(indexPath);
   return !placed || placed->size() != size;
 }

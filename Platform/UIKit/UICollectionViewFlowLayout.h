@@ -16,13 +16,17 @@
 //   answers the UICollectionViewDelegateFlowLayout messages, else from the
 //   layout's own values.
 // - An automatic item size (UICollectionViewFlowLayoutAutomaticSize) lets
-//   each cell size itself: an item is placed at the estimate
-//   (estimatedItemSize, else 50 by 50) until its cell, once shown, answers
-//   preferredLayoutAttributesFittingAttributes:.
+//   each cell size itself: an item is placed at the size its cell, once
+//   shown, answers preferredLayoutAttributesFittingAttributes: with. Until
+//   then it takes the size the first cell shown preferred, as a table's
+//   rows take the first measured height, and before any cell is shown the
+//   estimate (estimatedItemSize, else 50 by 50). Items of one size so land
+//   where they will stay before their cells are shown.
 //
 // Changing a setting invalidates the layout; the collection view asks for
 // a new one at its next layout pass.
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "Platform/CoreGraphics/CGGeometry.h"
@@ -127,4 +131,6 @@ class UICollectionViewFlowLayout : public UICollectionViewLayout {
   CGSize contentSize_ = CGSizeZero;
   /// Sizes that shown cells preferred (automatic sizing only).
   std::map<Item, CGSize> measured_;
+  /// The size the first cell shown preferred: that of the items not shown yet.
+  std::optional<CGSize> firstMeasured_;
 };

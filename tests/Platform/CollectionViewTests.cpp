@@ -3,6 +3,7 @@
 // for the visible items, and the selection a touch makes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "Platform/Foundation/NSIndexPath.h"
@@ -70,10 +71,23 @@ class CVSizedCell : public UICollectionViewCell {
   static void declareRuntimeFace(objc::ClassDeclaration<CVSizedCell>&) {}
 };
 
+/// A cell 100 points wide and 40, 60 or 80 high, by its item, in turn.
+class CVVaryingCell : public UICollectionViewCell {
+  VX_OBJECT(CVVaryingCell, UICollectionViewCell)
+ public:
+  Ref<UICollectionViewLayoutAttributes> preferredLayoutAttributesFittingAttributes(
+      const Ref<UICollectionViewLayoutAttributes>& attributes) override {
+    auto preferred = attributes->copy();
+    preferred->setSize({100, 40 + 20 * static_cast<CGFloat>(attributes->indexPath()->item() % 3)});
+    return preferred;
+  }
+  static void declareRuntimeFace(objc::ClassDeclaration<CVVaryingCell>&) {}
+};
+
 class CollectionViewStandInTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    objc::declareClasses<CVSource, CVSizedCell>();
+    objc::declareClasses<CVSource, CVSizedCell, CVVaryingCell>();
     source_ = std::make_shared<CVSource>();
     layout_ = std::make_shared<UICollectionViewFlowLayout>();
     grid_ = std::make_shared<UICollectionView>();
@@ -180,6 +194,37 @@ TEST_F(CollectionViewStandInTest, DelegateSizesAndSelfSizingCellsDecideTheLines)
   EXPECT_EQ(frameOf(0), CGRectMake(110, 0, 100, 30));
   EXPECT_EQ(frameOf(1), CGRectMake(110, 40, 100, 40));
   EXPECT_EQ(frameOf(2), CGRectMake(0, 90, 100, 50));
+}
+
+TEST_F(CollectionViewStandInTest, AnItemScrolledToShowsAtItsOwnSizeWhereverCellsSizingThemselvesMovedIt) {
+  // One item a line, 40, 60 and 80 high in turn: the items not shown yet
+  // are taken to be 40 high, as the first cell shown is, so the cells that
+  // come into view before item 60 (40 high) push it down as they size
+  // themselves. It ends where the position puts it in the bounds.
+  grid_->registerClassForCellWithReuseIdentifier(CVVaryingCell::staticClass(), "item");
+  layout_->setMinimumInteritemSpacing(500);
+  source_->items = 100;
+  const auto item60 = NSIndexPath::indexPathForItemInSection(60, 0);
+  const auto bottom = [](const CGRect& rect) { return rect.origin.y + rect.size.height; };
+  const std::pair<UICollectionViewScrollPosition, std::function<CGFloat(const CGRect&)>> cases[] = {
+      {UICollectionViewScrollPositionNone, [&](const CGRect& item) { return bottom(item) - 400; }},  // from above
+      {UICollectionViewScrollPositionTop, [](const CGRect& item) { return item.origin.y; }},
+      {UICollectionViewScrollPositionCenteredVertically, [](const CGRect& item) { return item.origin.y + 20 - 200; }},
+  };
+  for (const auto& [position, offsetShowing] : cases) {
+    SCOPED_TRACE(position);
+    layout_->setItemSize(UICollectionViewFlowLayoutAutomaticSize);  // forgets the sizes measured
+    grid_->setContentOffset({0, 0});
+    grid_->reloadData();
+    grid_->layoutIfNeeded();
+    grid_->scrollToItemAtIndexPath(item60, position);
+    const CGRect frame = frameOf(60);
+    EXPECT_EQ(frame.size, (CGSize{100, 40}));
+    EXPECT_EQ(grid_->contentOffset().y, offsetShowing(frame));
+    Ref<UICollectionViewCell> cell = grid_->cellForItemAtIndexPath(item60);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame(), frame);
+  }
 }
 
 TEST_F(CollectionViewStandInTest, OnlyVisibleItemsGetCellsAndCellsAreReused) {

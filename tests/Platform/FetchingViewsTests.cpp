@@ -75,7 +75,9 @@ TEST(HTTPFetch, AnswersBodiesAndNamesEachFailure) {
   for (const Case& c : cases) {
     HTTPFetchRequest request;
     request.url = c.url;
-    request.timeoutSeconds = 0.3;
+    // Only the path that never answers waits for a short time-out: any
+    // other answer, however slow the machine, comes within the default's.
+    if (c.failure == F::timedOut) request.timeoutSeconds = 0.3;
     request.maxBodyBytes = 1024;
     HTTPFetchResult result = httpFetch(request);
     EXPECT_EQ(result.failure, c.failure) << c.url << ": " << result.errorDescription;
@@ -253,7 +255,8 @@ class ImageLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     limits_ = UIImageView::urlLoading();
-    UIImageView::urlLoading() = {.timeoutSeconds = 0.3, .maxBytes = 4096, .maxPixelCount = 100 * 100};
+    UIImageView::urlLoading().maxBytes = 4096;
+    UIImageView::urlLoading().maxPixelCount = 100 * 100;
     server_.serve("/image.png", pngOf({4, 3}), "image/png");
     server_.serve("/huge.png", pngOf({200, 200}), "image/png");
     server_.serve("/big.png", std::string(8192, 'x'), "image/png");
@@ -281,6 +284,8 @@ TEST_F(ImageLoadingTest, ShowsTheDownloadedImageAndItsSource) {
 }
 
 TEST_F(ImageLoadingTest, KeepsThePlaceholderWhenaLoadFails) {
+  // "/slow" never answers: it fails by the time-out.
+  UIImageView::urlLoading().timeoutSeconds = 0.3;
   Ref<UIImage> placeholder = UIImage::imageWithSize({1, 1}, UIColor::blueColor(), 1);
   for (const char* path : {"/missing.png", "/slow", "/big.png", "/text", "/huge.png"}) {
     auto view = UIView::viewWithFrame<UIImageView>(CGRectMake(0, 0, 10, 10));

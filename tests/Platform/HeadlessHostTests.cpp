@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -671,17 +675,32 @@ TEST_F(HeadlessHostTest, SelectTellsTheListAndItsDelegate) {
 }
 
 TEST_F(HeadlessHostTest, WaitOnTheVirtualClockFiresTimersWithoutSleeping) {
-  const auto start = std::chrono::steady_clock::now();
-  HostRun result = run("wait 29.5\ndump --json\nwait 0.5\ndump --json\n");
+  // The last wait spans a year: a host that slept through its waits would
+  // never end. The watchdog only ends such a run, long after any machine,
+  // however busy, has ended one that does not sleep.
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool over = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (ended.wait_for(lock, std::chrono::minutes(10), [&] { return over; })) return;
+    std::fputs("The host slept through a wait on the virtual clock\n", stderr);
+    std::_Exit(1);
+  });
+  constexpr double Year = 365 * 86400.0;
+  HostRun result = run("wait 29.5\ndump --json\nwait 0.5\ndump --json\nwait " + std::to_string(Year) + "\n");
+  {
+    std::lock_guard lock(mutex);
+    over = true;
+  }
+  ended.notify_all();
+  watchdog.join();
   ASSERT_EQ(result.code, 0) << result.err;
-  // A run that slept through its waits took at least the first one's 29.5 s;
-  // a bound below that holds however slow the machine is.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(29));
   auto all = dumps(result.out);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(text(dumpedView(all[0], "label-2")->objectForKey("text")), "Waiting");
   EXPECT_EQ(text(dumpedView(all[1], "label-2")->objectForKey("text")), "Time's up");
-  EXPECT_DOUBLE_EQ(RunLoop::main().now(), 30);
+  EXPECT_DOUBLE_EQ(RunLoop::main().now(), 30 + Year);
 }
 
 TEST_F(HeadlessHostTest, AnOutcomePostedBeforeTheHostWaitedForItsThreadRunsBeforeTheNextCommand) {

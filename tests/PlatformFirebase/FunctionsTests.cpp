@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -516,13 +518,127 @@ TEST(FunctionKeeperAnswerWait, AProcessThatSpinsSleepsOrIsStoppedInsteadOfAnswer
     char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(c.command), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ), 0);
-    const FunctionKeeper::AnswerWait wait(pid, 0.2);
+    FunctionKeeper::AnswerWait wait(pid, 0.2);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (wait.millisecondsLeft() > 0 && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(wait.millisecondsLeft(), 0) << "not late after 20 s";
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+  }
+}
+
+namespace {
+
+// What a stand-in keeper's child does once the keeper waits for it.
+enum class ChildDoes { spin, sleep, stop, waitForAProcessor };
+
+[[noreturn]] void spin() {
+  volatile unsigned spins = 0;
+  for (;;) { spins = spins + 1; }
+}
+
+// A stand-in keeper, in a process group of its own: once `go` is readable
+// it starts a child with vfork, as the keeper program does, and waits for
+// it until it runs an executable, which it never does. A child that waits
+// for a processor spins at the idle policy on `processor`, beside a
+// process that spins there at the normal one.
+pid_t keeperWaitingForItsChild(int go, ChildDoes does, int processor) {
+  const pid_t keeper = ::fork();
+  if (keeper != 0) return keeper;
+  ::setpgid(0, 0);
+  char byte = 0;
+  while (::read(go, &byte, 1) < 0 && errno == EINTR) {}
+  if (::vfork() == 0) {
+    if (does == ChildDoes::waitForAProcessor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(processor, &one);
+      ::sched_setaffinity(0, sizeof one, &one);
+      const sched_param none{};
+      ::sched_setscheduler(0, SCHED_IDLE, &none);
+    }
+    if (does == ChildDoes::stop) ::raise(SIGSTOP);
+    if (does == ChildDoes::spin || does == ChildDoes::waitForAProcessor) spin();
+    for (;;) ::pause();
+  }
+  ::_exit(0);
+}
+
+// How long the keeper's child waited for a processor, as its
+// /proc/PID/schedstat tells (its second field); 0 when it cannot be read.
+unsigned long long childWaitedNanoseconds(pid_t keeper) {
+  std::ifstream children("/proc/" + std::to_string(keeper) + "/task/" + std::to_string(keeper) + "/children");
+  long child = 0;
+  unsigned long long running = 0, waiting = 0;
+  if (!(children >> child)) return 0;
+  std::ifstream("/proc/" + std::to_string(child) + "/schedstat") >> running >> waiting;
+  return waiting;
+}
+
+// A process that spins on `processor` at the normal policy.
+pid_t spinnerOn(int processor) {
+  const pid_t spinner = ::fork();
+  if (spinner != 0) return spinner;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(processor, &one);
+  ::sched_setaffinity(0, sizeof one, &one);
+  spin();
+}
+
+}  // namespace
+
+TEST(FunctionKeeperAnswerWait, AKeeperWaitingForItsStartingChildIsLateUnlessTheMachineHoldsThatChildBack) {
+  // The keeper's child (the function's process, which sends the first
+  // report) carries the start while the keeper waits for it: its wait for
+  // a processor does not count, what it spends running, sleeping or
+  // stopped does.
+  cpu_set_t allowed;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int processor = 0;
+  while (!CPU_ISSET(processor, &allowed)) ++processor;
+  const struct {
+    const char* name;
+    ChildDoes does;
+    bool late;
+  } cases[] = {{"the child spins", ChildDoes::spin, true},
+               {"the child sleeps", ChildDoes::sleep, true},
+               {"the child is stopped", ChildDoes::stop, true},
+               {"the child waits for a processor", ChildDoes::waitForAProcessor, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t spinner = c.does == ChildDoes::waitForAProcessor ? spinnerOn(processor) : 0;
+    const pid_t keeper = keeperWaitingForItsChild(go[0], c.does, processor);
+    ASSERT_GT(keeper, 0);
+    FunctionKeeper::AnswerWait wait(keeper, 0.2);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    // Until it is late, or the child has waited for a processor five times
+    // as long as the keeper may take; 20 s at most.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    unsigned long long waited = 0;
+    int left = 0;
+    while ((left = wait.millisecondsLeft()) > 0 && waited < 1'000'000'000ULL &&
+           std::chrono::steady_clock::now() < limit) {
+      waited = childWaitedNanoseconds(keeper);
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 10)));
+    }
+    if (c.late) {
+      EXPECT_EQ(left, 0) << "not late after 20 s";
+    } else {
+      EXPECT_GE(waited, 1'000'000'000ULL) << "the child was not held back for 1 s within 20 s";
+      EXPECT_GT(left, 0) << "late once its child waited " << waited / 1'000'000 << " ms for a processor";
+    }
+    ::kill(-keeper, SIGKILL);
+    ::waitpid(keeper, nullptr, 0);
+    if (spinner > 0) {
+      ::kill(spinner, SIGKILL);
+      ::waitpid(spinner, nullptr, 0);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
   }
 }
 

@@ -1,7 +1,8 @@
 // Grids fed by an array variable through a cell template, end to end: the
 // flow layout's geometry, the items that get cells, selection through
 // event actions and through the screen's own callback, read back from
-// `dump --json`; and pickers fed by a list, picked by the host.
+// `dump --json`; pickers fed by a list, picked by the host; and the
+// selection of an item far down a grid whose cells size themselves.
 //
 // The fixture app "grid" binds its screen variable "items" (30 texts,
 // "Item 1" ... "Item 30") to two collection views of the template "Tile"
@@ -144,6 +145,65 @@ TEST(GridEndToEndTest, SelectingOutsideTheItemsOrRowsSaysWhatIsWrong) {
     AppRun app = AppRun::run(testFolder("zendry-grids"), AppRun::fixture("grid"), std::string(command) + "\n");
     EXPECT_EQ(app.status, 1);
     EXPECT_NE(app.err.find(message), std::string::npos) << app.err;
+  }
+}
+
+/// The first text in the view or its subviews; empty without one.
+std::string firstText(const NSDictionary& view) {
+  if (auto text = cast<NSString>(view.objectForKey("text"))) return text->UTF8String();
+  if (auto subviews = cast<NSArray>(view.objectForKey("subviews")))
+    for (const id& subview : *subviews)
+      if (std::string text = firstText(*cast<NSDictionary>(subview)); !text.empty()) return text;
+  return "";
+}
+
+/// The cell of "List" for the index path: "X Y W H" in the window, then
+/// the text it shows; none while the item has no cell.
+std::optional<std::string> shownCell(const NSDictionary& dump, NSInteger section, NSInteger item) {
+  Ref<NSDictionary> list = Dump::view(dump, "List");
+  auto subviews = list ? cast<NSArray>(list->objectForKey("subviews")) : nullptr;
+  if (!subviews) return std::nullopt;
+  for (const id& entry : *subviews) {
+    auto cell = cast<NSDictionary>(entry);
+    auto path = cast<NSArray>(cell->objectForKey("indexPath"));
+    if (path && numberAt(*path, 0) == section && numberAt(*path, 1) == item)
+      return numbersOf(*cast<NSArray>(cell->objectForKey("frame"))) + " " + firstText(*cell);
+  }
+  return std::nullopt;
+}
+
+TEST(GridEndToEndTest, SelectTapsAnItemOfSelfSizingCellsOnlyOnceItShows) {
+  // The fixture app "self-sizing-grid": each screen holds a list "List"
+  // (390 × 400 at y 100) fed by the screen's functions, whose cell function
+  // gives a copy of a template 390 × 60 points with "name" set to 1000 ×
+  // section + item; a grid's items size themselves from the template, past
+  // an estimate of 50 × 50, one a line. The list's "On Select" shows the
+  // selected item's "name", bound to the cell model's variable, in "Picked".
+  struct Case {
+    const char* screen;
+    const char* command;
+    NSInteger section, item;
+    const char* name;
+    const char* offset;
+  };
+  // Items 60 points apart: the selected one comes into view at the bottom
+  // (its top at 440 in the window) and is tapped there.
+  const Case cases[] = {
+      {"OneSection", "select List 0:300", 0, 300, "300", "0 17660"},  // 600 items
+      {"TwoSections", "select List 1:3", 1, 3, "1003", "0 2240"},     // 40 items a section
+      {"Table", "select List 0:300", 0, 300, "300", "0 17660"},       // 600 rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + ": " + c.command);
+    AppRun app = AppRun::run(testFolder("zendry-self-sizing-grid"), AppRun::fixture("self-sizing-grid"),
+                             "tap " + std::string(c.screen) + "\n" + c.command + "\ndump --json\n");
+    EXPECT_EQ(app.status, 0);
+    EXPECT_EQ(app.err, "");
+    const auto dumps = app.dumps();
+    ASSERT_EQ(dumps.size(), 1u) << app.out;
+    EXPECT_EQ(Dump::textOf(*dumps[0], "Picked"), c.name);
+    EXPECT_EQ(shownCell(*dumps[0], c.section, c.item), std::string("0 440 390 60 ") + c.name);
+    EXPECT_EQ(field(*dumps[0], "List", "offset"), std::string(c.offset));
   }
 }
 

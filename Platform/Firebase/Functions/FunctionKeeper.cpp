@@ -16,7 +16,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -129,18 +131,21 @@ int sendPlan(int line, const FunctionKeeper::Plan& plan) {
 // started holds its line open.
 FunctionKeeper::Heard receiveInTime(pid_t keeper, int line, double seconds, FunctionKeeper::Report& report,
                                     bool& late) {
-  const FunctionKeeper::AnswerWait wait(keeper, seconds);
+  FunctionKeeper::AnswerWait wait(keeper, seconds);
   // Not reaped before this answers: the pid is the keeper's.
   const int process = static_cast<int>(::syscall(SYS_pidfd_open, keeper, 0));
   pollfd ready[] = {{line, POLLIN, 0}, {process, POLLIN, 0}};
   FunctionKeeper::Heard heard = FunctionKeeper::Heard::end;
   for (;;) {
-    const int n = ::poll(ready, process >= 0 ? 2 : 1, wait.millisecondsLeft());
+    // Once the wait is over the line is looked at once more: an answer
+    // that came as it ended, before this thread ran, is taken.
+    const int left = wait.millisecondsLeft();
+    const int n = ::poll(ready, process >= 0 ? 2 : 1, left);
     if (n < 0 && errno == EINTR) continue;
     if (n > 0 && ready[0].revents != 0) heard = FunctionKeeper::receive(line, 0, report);
     // An error, an answer, or the keeper's end.
     if (n != 0) break;
-    if (wait.millisecondsLeft() == 0) {
+    if (left == 0) {
       late = true;
       break;
     }
@@ -218,15 +223,69 @@ FunctionKeeper::AnswerWait::AnswerWait(pid_t keeper, double seconds)
     : keeper_(keeper),
       seconds_(seconds),
       since_(std::chrono::steady_clock::now()),
-      measured_(ProcessChildren::waitingNanoseconds(keeper, waitingSince_)) {}
+      measured_(ProcessChildren::scheduled(keeper, keeperSince_)) {
+  // As /proc tells a process's start: clock ticks of the time since the
+  // system started, rounded down.
+  timespec booted{};
+  const long tick = ::sysconf(_SC_CLK_TCK);
+  if (::clock_gettime(CLOCK_BOOTTIME, &booted) == 0 && tick > 0)
+    sinceTicks_ =
+        static_cast<unsigned long long>(booted.tv_sec) * static_cast<unsigned long long>(tick) +
+        static_cast<unsigned long long>(booted.tv_nsec) / (1'000'000'000ULL / static_cast<unsigned long long>(tick));
+}
 
-int FunctionKeeper::AnswerWait::millisecondsLeft() const {
-  double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - since_).count();
-  unsigned long long waiting = 0;
-  if (measured_ && ProcessChildren::waitingNanoseconds(keeper_, waiting))
-    held -= static_cast<double>(waiting - waitingSince_) / 1e9;
+pid_t FunctionKeeper::AnswerWait::startedChild() const {
+  pid_t children[2];
+  unsigned long long started = 0;
+  const bool one = ProcessChildren::listOf(keeper_, children, std::size(children)) == 1;
+  return one && ProcessChildren::startTicks(children[0], started) && started >= sinceTicks_ ? children[0] : 0;
+}
+
+int FunctionKeeper::AnswerWait::millisecondsLeft() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto seconds = [](unsigned long long nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; };
+  const double real = std::chrono::duration<double>(now - since_).count();
+  double held = real;
+  // The one of them that is ready to run and holds the answer up, if any.
+  pid_t ready = 0;
+  ProcessChildren::Scheduled readyTimes;
+  ProcessChildren::Scheduled keeper;
+  if (measured_ && ProcessChildren::scheduled(keeper_, keeper)) {
+    const double waited = seconds(keeper.waiting - keeperSince_.waiting);
+    const double off = std::max(0.0, real - waited - seconds(keeper.running - keeperSince_.running));
+    held -= waited;
+    char state = 0;
+    if (ProcessChildren::state(keeper_, state) && state == 'R') {
+      ready = keeper_;
+      readyTimes = keeper;
+    }
+    // The child's wait, all of it since the wait began, while the keeper
+    // was off a processor (sleeping, stopped, or waiting for that child).
+    ProcessChildren::Scheduled childTimes;
+    if (const pid_t child = startedChild(); child > 0 && ProcessChildren::scheduled(child, childTimes)) {
+      held -= std::min(off, seconds(childTimes.waiting));
+      if (!ready && ProcessChildren::state(child, state) && state == 'R') {
+        ready = child;
+        readyTimes = childTimes;
+      }
+    }
+  }
   const double left = seconds_ - held;
-  return left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
+  if (left > 0) {
+    lookedAt_ = 0;
+    return static_cast<int>(std::ceil(left * 1000));
+  }
+  // The time is up. One that waits for a processor still has that wait
+  // not told yet: it is looked at for a while, and is late only if it ran
+  // meanwhile (its wait is then told, and the time is still up).
+  if (ready == 0) return 0;
+  const auto looked = std::chrono::duration_cast<std::chrono::milliseconds>(now - lookedWhen_).count();
+  if (ready == lookedAt_ && looked < LookMilliseconds) return static_cast<int>(LookMilliseconds - looked);
+  if (ready == lookedAt_ && readyTimes.running != lookedRunning_) return 0;
+  lookedAt_ = ready;
+  lookedRunning_ = readyTimes.running;
+  lookedWhen_ = now;
+  return LookMilliseconds;
 }
 
 const std::string& FunctionKeeper::programPath() {

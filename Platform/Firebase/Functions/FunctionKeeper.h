@@ -44,6 +44,8 @@
 #include <cstddef>
 #include <string>
 
+#include "Platform/Firebase/Functions/ProcessChildren.h"
+
 class FunctionKeeper {
  public:
   /// The keeper program's file name.
@@ -56,17 +58,16 @@ class FunctionKeeper {
   /// How long an idle keeper may take to start a call, and a keeper to
   /// end it when asked, before it is killed (it spins, sleeps or is
   /// stopped instead, or is no keeper): the time it runs, sleeps or is
-  /// stopped counts, the time it waits for a processor does not
-  /// (AnswerWait).
+  /// stopped counts, the time it, or the function's process it waits for,
+  /// waits for a processor does not (AnswerWait).
   static constexpr double AnswerSeconds = 2;
   /// The same for a keeper started for the call. Before its first report
   /// it loads (a few milliseconds of its own, and the disk's for what of
   /// it is not in memory), then sleeps while its function's process starts
-  /// and sends that report (that process's wait for a processor counts
-  /// here). With the app on two cores shared with 2 to 128 busy processes
-  /// that came to 5 to 80 ms. 5 s leave room for a slow disk, and are the
-  /// most that a keeper that never answers holds the call, and the host's
-  /// script, back.
+  /// and sends that report; neither's wait for a processor counts. 5 s
+  /// leave room for a slow disk, and are the most that a keeper that never
+  /// answers holds the call, and the host's script, back (on a loaded
+  /// machine, 5 s of the time it runs, sleeps or is stopped).
   static constexpr double StartSeconds = 5;
   /// The most keepers kept idle for later calls.
   static constexpr size_t MostIdle = 4;
@@ -102,24 +103,46 @@ class FunctionKeeper {
   };
 
   /// The wait for a keeper's answer, from when it was asked: the real time
-  /// since then less the time the keeper waited for a processor (ready to
-  /// run, it did not), which is the time it ran, slept or was stopped. A
-  /// keeper that a loaded machine holds back is waited for; one that
-  /// spins, sleeps or is stopped instead of answering is late after
-  /// `seconds`. Where the system does not tell a process's wait, real time
-  /// counts.
+  /// since then less the time a loaded machine held the answer back. That
+  /// is the time the keeper waited for a processor (ready to run, it did
+  /// not), and, while the keeper was off a processor, the time its child
+  /// started meanwhile waited for one, when it has that one child: the
+  /// function's process, which the keeper waits for as the call starts
+  /// (its vfork) and which sends the first report before it runs the
+  /// executable. What counts is the time they ran, slept or were stopped:
+  /// a keeper that spins, sleeps or is stopped instead of answering is
+  /// late after `seconds`. The system tells a process's wait for a
+  /// processor once it gets one; once the time is up, one of them that
+  /// is ready to run (the keeper, else that child while the keeper is not)
+  /// and has not run since it was looked at `LookMilliseconds` before is
+  /// held back still, and is looked at again. Where the system does not
+  /// tell a process's times, real time counts.
   class AnswerWait {
    public:
     AnswerWait(pid_t keeper, double seconds);
     /// What is left of the wait, in milliseconds: 0 once it is late.
-    int millisecondsLeft() const;
+    int millisecondsLeft();
+
+    /// How long a process ready to run once the time is up is looked at
+    /// before it counts as held back.
+    static constexpr int LookMilliseconds = 50;
 
    private:
+    // The child started since the wait began, when it is the keeper's one
+    // child; 0 else.
+    pid_t startedChild() const;
+
     pid_t keeper_;
     double seconds_;
     std::chrono::steady_clock::time_point since_;
-    unsigned long long waitingSince_ = 0;  // the keeper's (ProcessChildren::waitingNanoseconds)
+    unsigned long long sinceTicks_ = 0;  // since_, as a process's start is told (ProcessChildren::startTicks)
+    ProcessChildren::Scheduled keeperSince_;
     bool measured_ = false;
+    // The last look at a process ready to run once the time was up: its
+    // time on a processor then.
+    pid_t lookedAt_ = 0;
+    unsigned long long lookedRunning_ = 0;
+    std::chrono::steady_clock::time_point lookedWhen_;
   };
 
   /// The keeper program: beside this process's executable.

@@ -50,10 +50,13 @@ void childrenPath(char* path, const char* directory, const char* file) {
   path[at] = '\0';
 }
 
-// The children of each thread, from the kernel's lists; false when there
-// are none to read (a kernel without them).
-bool childrenOfThreads(pid_t* children, size_t capacity, size_t& count) {
-  const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The children of each thread of the process `parent`, from the kernel's
+// lists; false when there are none to read (a kernel without them, or a
+// process that is gone).
+bool childrenOfThreads(pid_t parent, pid_t* children, size_t capacity, size_t& count) {
+  char folder[64];
+  std::snprintf(folder, sizeof folder, "/proc/%d/task", static_cast<int>(parent));
+  const int tasks = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (tasks < 0) return false;
   bool listed = false;
   char entries[4096];
@@ -106,11 +109,11 @@ bool childrenStatField(int at, const char* path, int field, unsigned long long& 
   return true;
 }
 
-// The children, from the parent of every process in /proc.
-void childrenOfParents(pid_t* children, size_t capacity, size_t& count) {
+// The children of the process `parent`, from the parent of every process
+// in /proc.
+void childrenOfParents(pid_t parent, pid_t* children, size_t capacity, size_t& count) {
   const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc < 0) return;
-  const pid_t self = ::getpid();
   char entries[16384];
   for (ssize_t n; count < capacity && (n = ::getdents64(proc, entries, sizeof entries)) > 0;) {
     for (ssize_t offset = 0; offset < n && count < capacity;) {
@@ -120,8 +123,8 @@ void childrenOfParents(pid_t* children, size_t capacity, size_t& count) {
       if (!childrenEntryNumber(*entry, pid)) continue;
       char path[64];
       childrenPath(path, entry->d_name, "stat");
-      unsigned long long parent = 0;
-      if (childrenStatField(proc, path, 4, parent) && parent == static_cast<unsigned long long>(self))
+      unsigned long long its = 0;
+      if (childrenStatField(proc, path, 4, its) && its == static_cast<unsigned long long>(parent))
         children[count++] = static_cast<pid_t>(pid);
     }
   }
@@ -134,9 +137,12 @@ void childrenReap(pid_t pid) {
 
 }  // namespace
 
-size_t ProcessChildren::list(pid_t* children, size_t capacity) {
+size_t ProcessChildren::list(pid_t* children, size_t capacity) { return listOf(::getpid(), children, capacity); }
+
+size_t ProcessChildren::listOf(pid_t parent, pid_t* children, size_t capacity) {
   size_t count = 0;
-  if (!childrenOfThreads(children, capacity, count)) childrenOfParents(children, capacity, count);
+  if (parent > 0 && !childrenOfThreads(parent, children, capacity, count))
+    childrenOfParents(parent, children, capacity, count);
   return count;
 }
 
@@ -146,7 +152,22 @@ bool ProcessChildren::startTicks(pid_t pid, unsigned long long& ticks) {
          childrenStatField(AT_FDCWD, path, 22, ticks);
 }
 
-bool ProcessChildren::waitingNanoseconds(pid_t pid, unsigned long long& nanoseconds) {
+bool ProcessChildren::state(pid_t pid, char& letter) {
+  char path[64];
+  if (pid <= 0 || std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid)) <= 0) return false;
+  // "PID (COMMAND) STATE ...": the state follows the command's last ')'.
+  char stat[1024];
+  const ssize_t length = childrenReadFile(AT_FDCWD, path, stat, sizeof stat);
+  const char* end = stat + (length > 0 ? length : 0);
+  const char* closing = nullptr;
+  for (const char* c = stat; c < end; ++c)
+    if (*c == ')') closing = c;
+  if (!closing || end - closing < 3 || closing[1] != ' ') return false;
+  letter = closing[2];
+  return true;
+}
+
+bool ProcessChildren::scheduled(pid_t pid, Scheduled& times) {
   char path[64];
   if (pid <= 0 || std::snprintf(path, sizeof path, "/proc/%d/schedstat", static_cast<int>(pid)) <= 0) return false;
   // "RUNNING WAITING SLICES": nanoseconds on a processor, and waiting for one.
@@ -157,7 +178,8 @@ bool ProcessChildren::waitingNanoseconds(pid_t pid, unsigned long long& nanoseco
   const char* at = childrenNumber(text, end, running);
   if (at == text || at == end || *at != ' ') return false;
   if (childrenNumber(at + 1, end, waiting) == at + 1) return false;
-  nanoseconds = static_cast<unsigned long long>(waiting);
+  times.running = static_cast<unsigned long long>(running);
+  times.waiting = static_cast<unsigned long long>(waiting);
   return true;
 }
 

@@ -21,10 +21,25 @@ class ProcessChildren {
   /// start (its /proc stat's); false when it cannot be read.
   static bool startTicks(pid_t pid, unsigned long long& ticks);
 
-  /// How long the process `pid` has waited for a processor to run on since
-  /// it started, in nanoseconds (its /proc schedstat's second field): the
-  /// time it was ready to run and did not; false when it cannot be read.
-  static bool waitingNanoseconds(pid_t pid, unsigned long long& nanoseconds);
+  /// Up to `capacity` of the children of the process `parent` into
+  /// `children`, as `list` reads them; answers how many.
+  static size_t listOf(pid_t parent, pid_t* children, size_t capacity);
+
+  /// The state of the process `pid` (its /proc stat's third field: R
+  /// running or ready to run, S sleeping, D in an uninterruptible wait, T
+  /// stopped, Z ended, ...); false when it cannot be read.
+  static bool state(pid_t pid, char& letter);
+
+  /// The time a process spent on a processor and waiting for one since it
+  /// started, in nanoseconds (its /proc schedstat's first two fields). The
+  /// wait of a process that is ready to run but not running is added once
+  /// it gets a processor: until then its current wait is not in `waiting`.
+  struct Scheduled {
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+  };
+  /// The process's times; false when they cannot be read.
+  static bool scheduled(pid_t pid, Scheduled& times);
 
   /// Whether a child is spared by `endAll`.
   using Spared = bool (*)(pid_t child, void* context);
