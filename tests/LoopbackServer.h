@@ -147,8 +147,7 @@ class LoopbackServer {
   /// the last one again once they run out, each after its delay (cut short
   /// when the server stops); keeps each request.
   void answerInTurn(const std::string& path, std::vector<Answer> answers) {
-    auto handler = [this, answers = std::move(answers)](const httplib::Request& request,
-                                                        httplib::Response& response) {
+    auto handler = [this, answers = std::move(answers)](const httplib::Request& request, httplib::Response& response) {
       std::unique_lock lock(mutex_);
       const Answer& answer = answers[std::min(answeredInTurn_++, answers.size() - 1)];
       received_.push_back(

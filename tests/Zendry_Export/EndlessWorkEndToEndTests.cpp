@@ -82,11 +82,12 @@ TEST_P(EndlessWork, TheHostTakesEachCommandAndQuits) {
   ASSERT_EQ(app.signal, 0) << "the host hung after the loop began; it printed:\n" << app.out << app.err;
   EXPECT_EQ(app.status, 0) << app.err;
   // Said once: the work goes on after each command.
-  EXPECT_EQ(occurrences(app.err,
-                        "host: the app's work keeps posting work (to the main queue, the workers or the "
-                        "network); each command lets it run 2500 turns, 100 of them with other threads' outcomes and 10 "
-                        "network answers at most"),
-            1u)
+  EXPECT_EQ(
+      occurrences(app.err,
+                  "host: the app's work keeps posting work (to the main queue, the workers or the "
+                  "network); each command lets it run 2500 turns, 100 of them with other threads' outcomes and 10 "
+                  "network answers at most"),
+      1u)
       << app.err;
   EXPECT_EQ(occurrences(app.err, "\n"), 1u) << app.err;
   const auto dumps = app.dumps();
@@ -161,9 +162,9 @@ TEST_P(FiniteChain, RunsToItsEndBeforeTheNextCommand) {
 // within a virtual `wait`: each due time has a budget of its own.
 TEST(FiniteChainBesideEndlessWork, RunsAtItsTimeBeforeALaterTimer) {
   ScopedTestFolder folder("zendry-chain-beside");
-  AppRun app = AppRun::run(
-      folder.path, AppRun::fixture("endless"), "tap Ticking\ntap \"Delayed chain\"\nwait 1\ndump --json\n",
-      {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
+  AppRun app =
+      AppRun::run(folder.path, AppRun::fixture("endless"), "tap Ticking\ntap \"Delayed chain\"\nwait 1\ndump --json\n",
+                  {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded, .virtualClock = true});
   ASSERT_EQ(app.signal, 0) << app.out << app.err;
   EXPECT_EQ(app.status, 0) << app.err;
   const auto dumps = app.dumps();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -605,11 +606,22 @@ void HeadlessHost::drain() {
       workerLeftBusy_ = workerWaitRanOut_ = false;
     }
     const bool worked = waited == Worker::IdleWait::becameIdle || (waited == Worker::IdleWait::wasIdle && localWork);
+    // The libraries wait for their threads likewise, each within a limit of
+    // its own; one whose wait ran out (a backend function still running)
+    // is not waited for again at every turn of the command.
+    bool libraries = false;
+    if (!settleRanOut_) {
+      const auto began = std::chrono::steady_clock::now();
+      libraries = HeadlessHostExtensions::settle();
+      settleRanOut_ = !libraries && std::chrono::steady_clock::now() - began >= SettleRanOutSeconds;
+    }
     // Work that ended before the wait began (a worker's, a library
     // thread's) has posted its outcome already: the wait found the workers
-    // idle, and the outcome waits on the main queue.
-    const bool outcomes = HeadlessHostExtensions::settle() || worked || loop.hasTasksFromOutsideTurns();
-    if (!outcomes && !loop.hasWorkDue()) return;
+    // idle, and the outcome waits on the main queue. What other threads
+    // posted is what the budget counts as their outcomes; a library that
+    // still waits for an answer (a stream's) makes a turn, no outcome.
+    const bool outcomes = loop.hasTasksFromOutsideTurns();
+    if (!outcomes && !libraries && !worked && !loop.hasWorkDue()) return;
     // Work that keeps making work, on this thread or through another,
     // would never let the drain end: past the budget, the rest goes on at
     // the next command.
@@ -620,7 +632,7 @@ void HeadlessHost::drain() {
 void HeadlessHost::renewBudget() {
   budget_ = {.answersBefore = fetchesEnded()};
   workerLeftBusy_ = workerLeftBusy_ || workerWaitRanOut_;
-  workerWaitRanOut_ = false;
+  workerWaitRanOut_ = settleRanOut_ = false;
 }
 
 bool HeadlessHost::spend(bool tookOutcomes) {

@@ -21,6 +21,7 @@
 // After the launch and after every command the host drains the main queue
 // (drain), so transitions and work posted by the command are done before the
 // next command reads the screen.
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -137,6 +138,11 @@ class HeadlessHost {
   bool workerLeftBusy_ = false;
   /// A wait for the workers ran out in this command.
   bool workerWaitRanOut_ = false;
+  /// The libraries' waits (HeadlessHostExtensions::settle) took this long
+  /// and found nothing done: one ran out, and the command's later turns do
+  /// not wait for them again.
+  static constexpr std::chrono::seconds SettleRanOutSeconds{1};
+  bool settleRanOut_ = false;
   /// The whole run of `main`, before its output is checked.
   int run(std::span<const std::string> argv, std::string_view principalClassName, std::string_view delegateClassName,
           std::istream& standardInput);
