@@ -106,12 +106,11 @@ class HeadlessHost {
   /// its command is the same on any machine, however loaded: turns of the
   /// main loop; of them, the turns that took outcomes of other threads (a
   /// worker's, a library thread's, the network's); of those, the network's
-  /// answers, each of which may take up to a request's wait. Each is far
-  /// above a chain that ends (a block that calls itself again a few
-  /// thousand times, a few dozen reads on the workers, a few requests one
-  /// after the other) and low enough that one that never ends leaves the
-  /// command: 2,500 turns of about 0.1 ms each, 100 reads of an address
-  /// book, 10 answers of a server. docs/platform.md has the figures.
+  /// answers, each of which may take up to a request's wait. Each is above
+  /// a chain that ends (a block that calls itself again 2,000 times, a few
+  /// dozen reads on the workers, a few requests one after the other) and
+  /// low enough that one that never ends leaves the command within seconds.
+  /// docs/platform.md has the figures.
   struct Budget {
     static constexpr int Turns = 2'500;
     static constexpr int Outcomes = 100;
