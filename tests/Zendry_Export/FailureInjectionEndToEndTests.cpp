@@ -61,6 +61,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -587,11 +588,29 @@ void differences(const Json& a, const Json& b, const std::string& at, Difference
   }
 }
 
+/// Whether `answer` is a cell's: a failed one leaves its row (item) a plain
+/// cell, without the cell model that the app's functions gave.
+bool answersACell(const Answer* answer) {
+  return answer && std::string_view(answer->place).ends_with(": the data source's cell");
+}
+
+/// A view outside the lists that shows nothing where the clean run shows
+/// something: what an action shows of a value that is none.
+bool showsNothingOutsideLists(const Difference& difference) {
+  for (const auto& [run, clean] : difference.views)
+    if (isList(*run) || isCell(*run)) return false;
+  if (difference.views.empty()) return false;
+  const auto [run, clean] = difference.views.back();
+  return textsOf(*run).empty() && !textsOf(*clean).empty();
+}
+
 /// What differs between a run's dump and the clean run's that `answer`
 /// (if any) does not decide, or where it decides but the run does not show
-/// its default: one line, or empty.
+/// its default: one line, or empty. `selectedWithoutModel`: the run, not
+/// the clean one, selected a row or an item that had no cell model, and
+/// the select's action said its value of the cell model is none.
 std::string undecidedDifference(const std::string& run, const std::string& clean, const Answer* answer,
-                                const AppFacts& facts) {
+                                const AppFacts& facts, bool selectedWithoutModel) {
   rapidjson::Document x, y;
   x.Parse(run.c_str());
   y.Parse(clean.c_str());
@@ -601,6 +620,9 @@ std::string undecidedDifference(const std::string& run, const std::string& clean
   for (const Difference& difference : found) {
     std::string plain = difference.path + ": " + difference.what;
     if (!answer) return plain;
+    // The plain cell a failed cell answer leaves has no cell model: a
+    // select of it gives its action none, which shows nothing.
+    if (selectedWithoutModel && answersACell(answer) && showsNothingOutsideLists(difference)) continue;
     bool decided = false;
     for (size_t v = difference.views.size(); v-- > 0 && !decided;) {
       const auto [runView, cleanView] = difference.views[v];
@@ -803,9 +825,12 @@ std::vector<std::string> problems(const InjectedRun& clean, const InjectedRun& r
   if (alone) {
     // Every field of every dump but what the part's answer decides, and
     // every file the app left.
+    const auto withoutModel = [](const std::string& text) { return occurrences(text, "has no cell model: "); };
+    const bool selectedWithoutModel = withoutModel(err) > withoutModel(clean.app.err);
     for (size_t i = 0; i < std::min(run.dumps.size(), clean.dumps.size()); ++i)
       if (run.dumps[i] != clean.dumps[i])
-        if (const std::string difference = undecidedDifference(run.dumps[i], clean.dumps[i], answer, clean.facts);
+        if (const std::string difference =
+                undecidedDifference(run.dumps[i], clean.dumps[i], answer, clean.facts, selectedWithoutModel);
             !difference.empty())
           found.push_back("dump " + std::to_string(i + 1) + " differs: " + difference);
     for (const auto& [path, contents] : clean.files) {
