@@ -72,7 +72,7 @@ bool ends(pid_t pid, int seconds) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < limit) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ::kill(pid, SIGKILL);
   return false;
@@ -121,12 +121,14 @@ namespace {
 
 // A function that starts a child in a session of its own (out of the
 // function's group), waits until that child has written its pid to
-// NAME.pids, writes its own there and goes on with `then`.
+// NAME.pids, writes its own there and goes on with `then`. It waits
+// asleep: a function spinning on a loaded machine starves the child it
+// waits for, scheduled in the function's own session.
 std::string leavingAChild(const std::string& name, const std::string& then) {
   const std::string pids = name + ".pids";
   return "rm -f " + pids + "\nsetsid sh -c 'echo $$ >> " + pids +
-         "; exec sleep 1000' </dev/null >/dev/null 2>&1 &\nwhile [ ! -s " + pids + " ]; do :; done\necho $$ >> " +
-         pids + "\n" + then;
+         "; exec sleep 1000' </dev/null >/dev/null 2>&1 &\nwhile [ ! -s " + pids +
+         " ]; do sleep 0.01; done\necho $$ >> " + pids + "\n" + then;
 }
 
 }  // namespace
@@ -423,7 +425,7 @@ TEST(BackendFunctionsEndToEnd, AKeeperKilledAloneHasWhatItsCallLeftEndedAndNothi
         jobPids.push_back(job[0]);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(HangSeconds);
     while (jobPids.size() == 3 && parentOf(jobPids[2]) != app && std::chrono::steady_clock::now() < limit)
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(jobPids.size() == 3 ? parentOf(jobPids[2]) : 0, app) << "the late job came back to the app";
     const pid_t keeper = pids.size() == 2 ? parentOf(pids[1]) : 0;
     EXPECT_TRUE(keeper > 1 && keeper != app) << "the function's parent: " << keeper;
