@@ -66,12 +66,14 @@ void writeFunction(const fs::path& folder, const std::string& name, const std::s
   fs::permissions(folder / name, fs::perms(0755));
 }
 
+bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 // Whether the process has ended, polled for at most `seconds`; one that
 // has not is killed, so that a failing test leaves nothing behind.
 bool ends(pid_t pid, int seconds) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < limit) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    if (isGone(pid)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ::kill(pid, SIGKILL);
@@ -241,9 +243,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionAndWhatItStartedEndWithTheAppWhicheverSi
     EXPECT_EQ(run.signal, signal) << run.err;
     EXPECT_EQ(run.status, -1);
     for (const pid_t pid : pids) {
-      if (endedFirst) {
-        EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " outlived the app";
-      }
+      if (endedFirst) { EXPECT_TRUE(isGone(pid)) << "process " << pid << " outlived the app"; }
       EXPECT_TRUE(ends(pid, HangSeconds)) << "process " << pid << " is left";
     }
   }
@@ -284,18 +284,14 @@ std::vector<pid_t> namedLikeTheApp(pid_t app) {
   return named;
 }
 
-// Waits for what the run waits for at most `seconds` of real time: an app
-// that has not ended after four such waits once its script is written is
-// killed.
-std::function<void(const std::function<bool()>&)> boundedRun(int seconds) {
-  return [seconds](const std::function<bool()>& until) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!until() && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
+// Waits for what the run waits for at most HangSeconds of real time: an
+// app that has not ended after four such waits once its script is written
+// is killed.
+void boundedRun(const std::function<bool()>& until) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(HangSeconds);
+  while (!until() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
-
-bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Whether the call's answer `line` came out before the dump: the host
 // waits a few seconds of real time at most for a running call, then goes
@@ -330,7 +326,7 @@ TEST(BackendFunctionsEndToEnd, WhicheverOfACallsProcessesASignalReachesFirstNoth
     std::vector<bool> goneOnceAnswered;
     AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
     options.started = [&](pid_t pid) { app = pid; };
-    options.pump = boundedRun(HangSeconds);
+    options.pump = boundedRun;
     if (keeperAlone) {
       // The app goes on: the call answers, then the dump is printed.
       options.scriptParts = {"backend call f\n", "dump --json\n", "quit\n"};
@@ -410,7 +406,7 @@ TEST(BackendFunctionsEndToEnd, AKeeperKilledAloneHasWhatItsCallLeftEndedAndNothi
   std::vector<pid_t> pids, jobPids;  // the function's child and the function; the wrapper's jobs
   std::vector<bool> goneOnceAnswered, jobsRunningOnceAnswered;
   options.started = [&](pid_t pid) { app = pid; };
-  options.pump = boundedRun(HangSeconds);
+  options.pump = boundedRun;
   options.scriptParts = {"backend call f\n", "dump --json\n", "quit\n"};
   options.beforePart = [&](size_t part) {
     if (part == 2) {
@@ -512,7 +508,7 @@ TEST(BackendFunctionsEndToEnd, AKeeperThatSendsWhatIsNotAReportIsRefusedAndNoKee
                           .arguments = {"--backend-dir", (folder / "backend").string()},
                           .program = folder / "app" / "Zendry_Export"};
     options.started = [&](pid_t pid) { app = pid; };
-    options.pump = boundedRun(HangSeconds);
+    options.pump = boundedRun;
     options.scriptParts = {"backend call ran\ndump --json\n", "quit\n"};
     options.beforePart = [&](size_t) {
       const std::vector<pid_t> pids = pidsOnceWritten(keeperPid, 1, HangSeconds);
@@ -552,16 +548,12 @@ TEST(BackendFunctionsEndToEnd, ANewKeeperThatNeverAnswersFailsItsCallInTimeAndNo
     std::string body;
     size_t pids;  // the keeper's, and its child's
     int signal;   // what ends the app while the call waits; 0: the call fails first, then `quit`
-    // How long the run waits for each of its steps, in real time. The
-    // call waits for the keeper's running and sleeping time, which a busy
-    // machine gives a spinning keeper slowly, and a sleeping one at once.
-    int seconds;
   } cases[] = {
-      {"spins", spins, 1, 0, HangSeconds},
-      {"sleeps", sleeps, 2, 0, HangSeconds},
-      {"stops itself", "kill -STOP $$", 1, 0, HangSeconds},
-      {"spins, the app gets SIGTERM", spins, 1, SIGTERM, HangSeconds},
-      {"sleeps, the app gets SIGHUP", sleeps, 2, SIGHUP, HangSeconds},
+      {"spins", spins, 1, 0},
+      {"sleeps", sleeps, 2, 0},
+      {"stops itself", "kill -STOP $$", 1, 0},
+      {"spins, the app gets SIGTERM", spins, 1, SIGTERM},
+      {"sleeps, the app gets SIGHUP", sleeps, 2, SIGHUP},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -575,7 +567,9 @@ TEST(BackendFunctionsEndToEnd, ANewKeeperThatNeverAnswersFailsItsCallInTimeAndNo
                           .arguments = {"--backend-dir", (folder / "backend").string()},
                           .program = folder / "app" / "Zendry_Export"};
     options.started = [&](pid_t pid) { app = pid; };
-    options.pump = boundedRun(c.seconds);
+    // The call waits for the keeper's running and sleeping time, which a
+    // busy machine gives a spinning keeper slowly, and a sleeping one at once.
+    options.pump = boundedRun;
     if (c.signal == 0) {
       options.scriptParts = {"backend call ran\ndump --json\n", "quit\n"};
       options.beforePart = [&](size_t) {
@@ -642,7 +636,7 @@ TEST(BackendFunctionsEndToEnd, AFunctionThatStopsItsKeeperHoldsNeitherItsCallNor
     AppRunOptions options{.dataDirectory = std::nullopt, .arguments = {"--backend-dir", backend.string()}};
     options.started = [&](pid_t pid) { app = pid; };
     // An app whose end waits for the keeper for ever is killed.
-    options.pump = boundedRun(HangSeconds);
+    options.pump = boundedRun;
     options.scriptParts = {c.end == End::timeOut ? "backend call stops\nwait 3\ndump --json\n" : "backend call stops\n",
                            "quit\n"};
     options.beforePart = [&](size_t) {
