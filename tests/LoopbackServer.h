@@ -9,6 +9,7 @@
 // Paths served with `record` keep what each request sent, so a test reads
 // the wire format on the server's side.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +39,16 @@ class LoopbackServer {
     // Answers go out at once, not held back for a client's delayed
     // acknowledgement of the headers.
     server_.set_tcp_nodelay(true);
+    // Many connections at once (a screen of images, a dozen requests of
+    // one tap) are all queued: past the library's listen queue of 5, a
+    // connection would wait a second for its SYN to be sent again.
+    int listening = -1;
+    server_.set_socket_options([&listening](socket_t socket) {
+      httplib::default_socket_options(socket);
+      listening = socket;
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
   }

@@ -44,7 +44,7 @@ void RunLoop::post(Task task) {
   if (!task) return;
   {
     std::lock_guard lock(mutex_);
-    ready_.push_back({std::move(task), turning == this});
+    ready_.push_back({std::move(task), turning == this, posts_++});
     ++changes_;
   }
   wake_.notify_all();
@@ -89,13 +89,18 @@ RunLoop::Work RunLoop::takeNext(double limit) {
 RunLoop::Work RunLoop::takeForTurn(Turn& turn) {
   std::lock_guard lock(mutex_);
   // The tasks ready once an entry ran (those it posted among them) run
-  // before the next entry.
-  if (std::exchange(turn.entryRan_, false)) turn.readyLeft_ = ready_.size();
-  if (turn.readyLeft_ > 0 && !ready_.empty()) {
-    --turn.readyLeft_;
-    Work work{std::move(ready_.front().task), std::nullopt};
-    ready_.pop_front();
-    return work;
+  // before the next entry; another thread's posted since the turn began
+  // wait for the next turn, wherever they stand in the queue.
+  const auto isTurns = [&turn](const Posted& posted) { return posted.byTurn || posted.order < turn.firstPost_; };
+  if (std::exchange(turn.entryRan_, false))
+    turn.readyLeft_ = static_cast<std::size_t>(std::ranges::count_if(ready_, isTurns));
+  if (turn.readyLeft_ > 0) {
+    if (const auto next = std::ranges::find_if(ready_, isTurns); next != ready_.end()) {
+      --turn.readyLeft_;
+      Work work{std::move(next->task), std::nullopt};
+      ready_.erase(next);
+      return work;
+    }
   }
   for (auto entry = scheduled_.begin(); entry != scheduled_.end() && entry->first.due <= turn.end_; ++entry) {
     if (entry->second.schedule >= turn.firstSchedule_ && !(entry->first.due > entry->second.madeAt)) continue;
@@ -109,6 +114,7 @@ RunLoop::Work RunLoop::takeForTurn(Turn& turn) {
 RunLoop::Turn::Turn(RunLoop& loop) : loop_(loop), end_(loop.now()) {
   std::lock_guard lock(loop.mutex_);
   firstSchedule_ = loop.schedules_;
+  firstPost_ = loop.posts_;
   readyLeft_ = loop.ready_.size();
 }
 

@@ -6,9 +6,12 @@
 // scheduled entries due by the clock's time then, in order of due time then
 // of order number. With a ManualClock the turn steps the clock to each due
 // time in turn, and after each entry runs the tasks ready by then, so work
-// posted by a timer runs before a later timer, as it would have live. What
-// the turn's work posts, and what it schedules for no later than the time
-// it was scheduled at (a timer of no time), waits for the next turn: work
+// posted by a timer runs before a later timer, as it would have live; what
+// another thread posts while the turn runs (a worker's outcome) waits for
+// the next turn, so that what a turn runs never depends on how fast the
+// other threads were. What the turn's work posts, and what it schedules for
+// no later than the time it was scheduled at (a timer of no time), waits
+// for the next turn: work
 // that keeps posting work goes on turn after turn, and each turn ends. An
 // entry it schedules for a later time within the turn's span runs in it (a
 // repeating timer fires at each of its times). run() turns the loop on the
@@ -78,6 +81,7 @@ class RunLoop {
     RunLoop& loop_;
     double end_;                   // the clock's time when the turn began
     std::uint64_t firstSchedule_;  // entries scheduled from here on are the turn's own
+    std::uint64_t firstPost_;      // other threads' tasks posted from here on wait for the next turn
     std::size_t readyLeft_;        // tasks still to run before the next entry
     bool entryRan_ = false;        // since the count of readyLeft_
   };
@@ -112,7 +116,8 @@ class RunLoop {
   };
   struct Posted {
     Task task;
-    bool byTurn;  // posted by a turn's work, on the loop's thread
+    bool byTurn;          // posted by a turn's work, on the loop's thread
+    std::uint64_t order;  // its number among the loop's posts
   };
   struct Entry {
     Task task;
@@ -132,6 +137,7 @@ class RunLoop {
   std::map<Key, Entry> scheduled_;
   std::uint64_t nextOrder_ = 0;
   std::uint64_t schedules_ = 0;
+  std::uint64_t posts_ = 0;
   std::uint64_t changes_ = 0;  // bumped by every post, schedule and stop
   bool running_ = false;
   bool stopRequested_ = false;

@@ -292,6 +292,28 @@ TEST_F(MainLoopTest, ATurnRunsEveryTimerDueInItsSpanWithTheWorkEachPostsBeforeTh
   repeating->invalidate();
 }
 
+// What another thread posts while a turn runs waits for the next turn, even
+// once a timer of the turn ran: which turn runs it never depends on how fast
+// that thread was.
+TEST_F(MainLoopTest, WhatAnotherThreadPostsDuringATurnWaitsForTheNextTurn) {
+  DispatchQueue::main().async([this] {
+    log.push_back("first");
+    std::thread([this] { DispatchQueue::main().async(note("from a thread")); }).join();
+  });
+  NSTimer::scheduledTimerWithTimeInterval(0.5, false, [this](const Ref<NSTimer>&) {
+    log.push_back(at("timer", clock->now()));
+    DispatchQueue::main().async(note("posted by the timer"));
+    std::thread([this] { DispatchQueue::main().async(note("from a thread during the timer")); }).join();
+  });
+  clock->advance(1);
+  RunLoop::main().runTurn();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", at("timer", 0.5), at("posted by the timer", 0.5)}));
+  EXPECT_TRUE(RunLoop::main().hasTasksFromOutsideTurns());
+  log.clear();
+  RunLoop::main().runTurn();
+  EXPECT_EQ(log, (std::vector<std::string>{at("from a thread", 1), at("from a thread during the timer", 1)}));
+}
+
 TEST_F(MainLoopTest, ATurnGoesOnAfterAFailingTaskWithWhatItTookAtItsStart) {
   auto& queue = DispatchQueue::main();
   queue.async([&] {
@@ -305,11 +327,14 @@ TEST_F(MainLoopTest, ATurnGoesOnAfterAFailingTaskWithWhatItTookAtItsStart) {
   RunLoop::Turn turn(RunLoop::main());
   EXPECT_THROW(turn.run(), std::runtime_error);
   EXPECT_EQ(log, std::vector<std::string>{"a"});
-  // A task posted meanwhile waits, the timer due at the start runs; the
-  // tasks it finds ready then run after it.
+  // A task posted meanwhile, not by the turn's work, waits for the next
+  // turn; the timer due at the start runs, and the turn's tasks it finds
+  // ready then run after it.
   queue.async(note("meanwhile"));
   turn.run();
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", at("timer", 1), at("posted", 1), at("meanwhile", 1)}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", at("timer", 1), at("posted", 1)}));
+  RunLoop::main().runTurn();
+  EXPECT_EQ(log.back(), at("meanwhile", 1));
 }
 
 TEST_F(MainLoopTest, TheLiveLoopStopsWhileWorkKeepsPostingWork) {

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/TestFolder.h"
 #include "tests/Zendry_Export/AppRun.h"
@@ -171,6 +173,64 @@ TEST(FiniteChainBesideEndlessWork, RunsAtItsTimeBeforeALaterTimer) {
   ASSERT_EQ(dumps.size(), 1u) << app.out;
   EXPECT_EQ(Dump::textOf(*dumps[0], "Read"), "10");
   EXPECT_EQ(Dump::textOf(*dumps[0], "Links"), "10");
+}
+
+// The due times of a virtual `wait` share a few budgets beside work that
+// never ends ("Ticking"), then run a turn each: the wait ends in a bounded
+// amount of work however many due times its span holds, and each timer
+// fires at each of its times ("Every second", "Every millisecond": a timer
+// that counts on "Ticks" and starts itself again).
+TEST(WaitBesideEndlessWork, EndsInAFewBudgetsAndFiresEveryTimer) {
+  struct Case {
+    const char* timer;
+    const char* wait;
+    long dueTimes;
+    const char* ticks;
+  };
+  const Case cases[] = {{"Every second", "3600", 3600, "3601"}, {"Every millisecond", "1", 1000, "1000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timer);
+    ScopedTestFolder folder("zendry-wait-beside");
+    AppRun app = AppRun::run(folder.path, AppRun::fixture("endless"),
+                             "tap Ticking\ntap \"" + std::string(c.timer) + "\"\nwait " + c.wait + "\ndump --json\n",
+                             {.dataDirectory = folder.path / "data", .arguments = {}, .pump = bounded});
+    ASSERT_EQ(app.signal, 0) << app.out << app.err;
+    EXPECT_EQ(app.status, 0) << app.err;
+    const auto dumps = app.dumps();
+    ASSERT_EQ(dumps.size(), 1u) << app.out;
+    EXPECT_EQ(Dump::textOf(*dumps[0], "Ticks"), c.ticks);
+    // The chain's links, a turn each: two commands' budgets, the wait's
+    // own and the four its due times share, then a turn a due time.
+    EXPECT_LE(steps(*dumps[0]), 7 * 2500 + c.dueTimes + 1);
+    EXPECT_GE(steps(*dumps[0]), 7 * 2500);
+  }
+}
+
+// A loop on a worker beside a chain of the main queue: which turn takes the
+// worker's outcome never depends on how fast the worker was, so the same
+// script shows the same state on every run, however loaded the machine.
+TEST(WorkerLoopBesideAChain, ShowsTheSameStateOnEveryRun) {
+  std::vector<std::string> shown;
+  for (int run = 0; run < 5; ++run) {
+    ScopedTestFolder folder("zendry-worker-beside-chain");
+    AppRun app = AppRun::run(folder.path, AppRun::fixture("endless"),
+                             "tap Fetching\nalert OK\ntap \"Long chain\"\ndump --json\nwait 1\ndump --json\n",
+                             {.dataDirectory = folder.path / "data",
+                              .arguments = {"--contacts", SampleAddressBook.string()},
+                              .pump = bounded});
+    ASSERT_EQ(app.signal, 0) << app.out << app.err;
+    EXPECT_EQ(app.status, 0) << app.err;
+    const auto dumps = app.dumps();
+    ASSERT_EQ(dumps.size(), 2u) << app.out;
+    std::string state;
+    for (const auto& dump : dumps) state += Dump::textOf(*dump, "Steps") + "/" + Dump::textOf(*dump, "Links") + " ";
+    shown.push_back(state);
+  }
+  // A step an outcome, and a link a turn beside it: 99 steps after the
+  // permission's answer (`alert OK`) and 100 in the chain's command; then
+  // 100 in the dump's command, 100 in the wait's and one turn more as the
+  // wait's command ends.
+  EXPECT_EQ(shown, std::vector<std::string>(5, "199/100 400/301 "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, FiniteChain,

@@ -630,7 +630,7 @@ void HeadlessHost::drain() {
 }
 
 void HeadlessHost::renewBudget() {
-  budget_ = {.answersBefore = fetchesEnded()};
+  budget_ = {.answersSeen = fetchesEnded()};
   workerLeftBusy_ = workerLeftBusy_ || workerWaitRanOut_;
   workerWaitRanOut_ = settleRanOut_ = false;
 }
@@ -638,8 +638,14 @@ void HeadlessHost::renewBudget() {
 bool HeadlessHost::spend(bool tookOutcomes) {
   ++budget_.turns;
   if (tookOutcomes) ++budget_.outcomes;
-  if (budget_.turns < Budget::Turns && budget_.outcomes < Budget::Outcomes &&
-      fetchesEnded() - budget_.answersBefore < Budget::Answers)
+  // However many requests ended in the wait, they are one step of the
+  // network's: what their answers start is the next.
+  if (const uint64_t answered = fetchesEnded(); answered != budget_.answersSeen) {
+    budget_.answersSeen = answered;
+    ++budget_.answers;
+  }
+  if (budget_.turns < budget_.turnsLimit && budget_.outcomes < budget_.outcomesLimit &&
+      budget_.answers < budget_.answersLimit)
     return true;
   if (!endlessWorkTold_)
     err_ << "host: the app's work keeps posting work (to the main queue, the workers or the network); each "
@@ -1135,16 +1141,25 @@ void HeadlessHost::wait(double seconds) {
   auto& loop = RunLoop::main();
   if (manualClock_) {
     // The time moves from one due time to the next, and at each runs what
-    // is due then, with the work it makes, before any later timer: each
-    // step has a budget of its own, so that work of its own that ends is
-    // done there beside work that never does.
+    // is due then, with the work it makes, before any later timer. The due
+    // times share a few budgets, each taking what is left of them, so that
+    // work of their own that ends is done there beside work that never
+    // does, and the wait ends however many due times its span holds: once
+    // they are spent, a due time runs one turn, its timers among it.
     const double end = manualClock_->now() + std::max(seconds, 0.0);
     drain();
+    Budget spent;  // by the due times so far
     for (auto due = loop.nextDueAfter(manualClock_->now()); due && *due <= end;
          due = loop.nextDueAfter(manualClock_->now())) {
       manualClock_->stepTo(*due);
       renewBudget();
+      budget_.turnsLimit = std::min(Budget::Turns, Budget::WaitShares * Budget::Turns - spent.turns);
+      budget_.outcomesLimit = std::min(Budget::Outcomes, Budget::WaitShares * Budget::Outcomes - spent.outcomes);
+      budget_.answersLimit = std::min(Budget::Answers, Budget::WaitShares * Budget::Answers - spent.answers);
       drain();
+      spent.turns += budget_.turns;
+      spent.outcomes += budget_.outcomes;
+      spent.answers += budget_.answers;
     }
     manualClock_->stepTo(end);
     return;  // the drain after the command runs what is due at the end

@@ -101,30 +101,42 @@ class HeadlessHost {
   /// exceptions; a broken invariant passes through.
   void drain();
   /// What the app's work may run before the host goes on: a command's
-  /// drains together, each step of a virtual `wait` afresh. It counts the
-  /// app's work, never time, so that whether work that ends is done within
-  /// its command is the same on any machine, however loaded: turns of the
-  /// main loop; of them, the turns that took outcomes of other threads (a
-  /// worker's, a library thread's, the network's); of those, the network's
-  /// answers, each of which may take up to a request's wait. Each is above
-  /// a chain that ends (a block that calls itself again 2,000 times, a few
-  /// dozen reads on the workers, a few requests one after the other) and
-  /// low enough that one that never ends leaves the command within seconds.
-  /// docs/platform.md has the figures.
+  /// drains together. It counts the app's work, never time, so that whether
+  /// work that ends is done within its command is the same on any machine,
+  /// however loaded: turns of the main loop; of them, the turns that took
+  /// outcomes of other threads (a worker's, a library thread's, the
+  /// network's); of those, the turns whose wait saw network answers, each
+  /// of which may take up to a request's wait. Answers that end together
+  /// (requests started at once) are one such turn: the network's part
+  /// bounds a chain of requests, each started by the last one's answer.
+  /// Each is above a chain that ends (a block that calls itself again
+  /// 2,000 times, a few dozen reads on the workers, a few requests one
+  /// after the other) and low enough that one that never ends leaves the
+  /// command within seconds. docs/platform.md has the figures.
   struct Budget {
     static constexpr int Turns = 2'500;
     static constexpr int Outcomes = 100;
-    static constexpr uint64_t Answers = 10;
+    static constexpr int Answers = 10;
+    /// The due times of a virtual `wait` share this many budgets: each
+    /// takes what is left of them, and once they are spent, one turn (its
+    /// timers and what was ready).
+    static constexpr int WaitShares = 4;
     int turns = 0;
     int outcomes = 0;
-    uint64_t answersBefore = 0;  // the network's outcomes when it began
+    int answers = 0;
+    /// What may be spent: a command's budget, or what is left of a wait's.
+    int turnsLimit = Turns;
+    int outcomesLimit = Outcomes;
+    int answersLimit = Answers;
+    uint64_t answersSeen = 0;  // the network's outcomes at the last count
   };
   Budget budget_;
   bool endlessWorkTold_ = false;
   /// A fresh budget, from the network's outcomes so far.
   void renewBudget();
-  /// Counts a turn of a drain (`tookOutcomes`: it took other threads'
-  /// outcomes) against the budget; answers false once it is spent, said on
+  /// Counts a turn of a drain against the budget (`tookOutcomes`: it took
+  /// other threads' outcomes; with them, network answers when the
+  /// network's count moved); answers false once it is spent, said on
   /// standard error the first time.
   bool spend(bool tookOutcomes);
   /// How long a turn of a drain waits for the workers, in real time, while

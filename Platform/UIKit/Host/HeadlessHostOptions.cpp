@@ -173,8 +173,12 @@ to worker threads (the contacts fetch, network requests) is done; while a
 network request is under way the host waits 5 s of real time at most (said
 on standard error), and the request's answer comes at a later command. Work
 that keeps making work runs up to 2,500 turns of the main queue, 100
-outcomes of other threads and 10 network answers a command, the rest at the
-next command. Words
+outcomes of other threads and 10 network answers (requests that end
+together count once) a command, the rest at the next command; `quit` has one
+such budget. With --virtual-clock a wait runs each due time in its span in
+turn, what each starts before a later one; its due times share four more
+budgets, and once they are spent each due time runs one turn (its timers
+fire). Words
 with blanks are written in double quotes ("Sign in"); \" and \\ escape
 inside quotes.
 
