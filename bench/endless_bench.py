@@ -99,6 +99,29 @@ def label(dump, name):
     return found[0] if found else None
 
 
+def waits(app, work, rounds):
+    """What a virtual `wait` beside work that never ends costs: "Ticking"
+    (a 0 s chain) beside a timer that restarts itself, the wait over its due
+    times against the same run without the wait, in alternating rounds. The
+    timer's "Ticks" are exact: it fires at each of its times."""
+    print()
+    print("%-34s %12s %12s   %s" % ("wait beside Ticking", "wall", "CPU", "ticks"))
+    for timer, seconds in (("Every second", "3600"), ("Every millisecond", "1")):
+        walls, cpus, ticks = [], [], set()
+        for _ in range(rounds):
+            results = []
+            for wait in ("wait %s\n" % seconds, ""):
+                with tempfile.TemporaryDirectory(dir=work) as data:
+                    script = 'tap Ticking\ntap "%s"\n%sdump --json\nquit\n' % (timer, wait)
+                    results.append(run(app, ENDLESS, data, script))
+            (wall, cpu, dumps), (wall0, cpu0, _) = results
+            walls.append(wall - wall0)
+            cpus.append(cpu - cpu0)
+            ticks.add(label(dumps[0], "Ticks"))
+        print("%-34s %10.3f s %10.3f s   %s" % ('"%s", wait %s' % (timer, seconds), statistics.median(walls),
+                                              statistics.median(cpus), " ".join(sorted(ticks))))
+
+
 def main():
     parser = command_parser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -143,6 +166,7 @@ def main():
                 steps = counts
             print("%-9s %10.3f s %10.3f s   %s" % (loop, statistics.median(walls), statistics.median(cpus),
                                                   " ".join(steps)))
+        waits(app, work, args.rounds)
     finally:
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
