@@ -144,8 +144,8 @@ TEST(HTTPFetch, NamesAClientLibraryThatCannotBeLoaded) {
     }
     return;
   }
-  const BrokenLibraryRun child = runCurrentTestWithBrokenLibrary("libcurl.so.4", "VX_TEST_BROKEN_HTTP_CLIENT");
-  EXPECT_TRUE(child.passed) << child.output;
+  const ChildTestRun child = runCurrentTestWithBrokenLibrary("libcurl.so.4", "VX_TEST_BROKEN_HTTP_CLIENT");
+  EXPECT_TRUE(child.passed()) << child.output;
 }
 
 // The loader the HTTP client and the TLS log transport share: a library

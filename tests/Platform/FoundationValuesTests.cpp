@@ -639,9 +639,9 @@ TEST(FoundationDateFormatting, NoDatesWhenTheLibraryCannotBeLoaded) {
     }
     return;
   }
-  const BrokenLibraryRun child =
+  const ChildTestRun child =
       runCurrentTestWithBrokenLibrary(ICUDateFormat::kLibraryFile, "VX_TEST_BROKEN_DATE_LIBRARY");
-  EXPECT_TRUE(child.passed) << child.output;
+  EXPECT_TRUE(child.passed()) << child.output;
   const std::string reason = std::string("ICUDateFormat: the date formatting library ") + ICUDateFormat::kLibraryFile +
                              " could not be loaded: ";
   const size_t said = child.output.find(reason);
