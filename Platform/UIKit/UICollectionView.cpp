@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UICollectionView.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "Platform/Foundation/NSIndexPath.h"
@@ -14,8 +15,6 @@
 #include "Platform/UIKit/UICollectionViewLayoutAttributes.h"
 
 namespace {
-
-constexpr int kMaxMeasurePasses = 4;
 
 bool answers(const id& object, std::string_view selector) { return object && object->respondsToSelector(selector); }
 
@@ -197,46 +196,22 @@ UICollectionView::IndexPaths UICollectionView::indexPathsForVisibleItems() {
 
 void UICollectionView::scrollToItemAtIndexPath(const Ref<NSIndexPath>& indexPath,
                                                UICollectionViewScrollPosition position) {
-  if (!contains(itemOf(indexPath))) return;
-  // One axis: the one the position names, else the one that scrolls.
-  const auto place = [](CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent, int where) {
-    switch (where) {
-      case 1: return origin;
-      case 2: return origin + length / 2 - extent / 2;
-      case 3: return origin + length - extent;
-      default:
-        if (origin < offset) return origin;
-        if (origin + length > offset + extent) return origin + length - extent;
-        return offset;
-    }
-  };
-  const int vertical = position & UICollectionViewScrollPositionTop                  ? 1
-                       : position & UICollectionViewScrollPositionCenteredVertically ? 2
-                       : position & UICollectionViewScrollPositionBottom             ? 3
-                                                                                     : 0;
-  const int horizontal = position & UICollectionViewScrollPositionLeft                   ? 1
-                         : position & UICollectionViewScrollPositionCenteredHorizontally ? 2
-                         : position & UICollectionViewScrollPositionRight                ? 3
-                                                                                         : 0;
-  // The cells that come into view size themselves, and those before the
-  // item move it: it is placed again where it went until it stays, so that
-  // it shows at its own size once the scroll ends. The app's code that
-  // fails as the cells show stops no pass; the first failure goes on after.
-  FirstFailure failure;
-  for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
-    const CGRect rect = frameForItemAtIndexPath(indexPath);
-    const CGSize size = bounds().size;
-    CGPoint target = contentOffset();
-    target.y = place(rect.origin.y, rect.size.height, target.y, size.height, vertical);
-    target.x = place(rect.origin.x, rect.size.width, target.x, size.width, horizontal);
-    const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
-    target = {std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)};
-    // Where the content stays, the items in view may not have cells yet.
-    if (target == contentOffset()) failure.run([&] { updateVisibleCells(); });
-    else failure.run([&] { setContentOffset(target); });
-    if (frameForItemAtIndexPath(indexPath) == rect) break;
-  }
-  failure.rethrow();
+  const Item item = itemOf(indexPath);
+  if (!contains(item)) return;
+  // One axis: the one the position names, else as little as needed.
+  const Placement vertical = position & UICollectionViewScrollPositionTop                  ? Placement::start
+                             : position & UICollectionViewScrollPositionCenteredVertically ? Placement::center
+                             : position & UICollectionViewScrollPositionBottom             ? Placement::end
+                                                                                           : Placement::nearest;
+  const Placement horizontal = position & UICollectionViewScrollPositionLeft                   ? Placement::start
+                               : position & UICollectionViewScrollPositionCenteredHorizontally ? Placement::center
+                               : position & UICollectionViewScrollPositionRight                ? Placement::end
+                                                                                               : Placement::nearest;
+  // Each pass but the last moves an item's size (one not measured yet, or
+  // all of them as the first is), so the items bound the passes.
+  NSInteger items = 0;
+  for (NSInteger count : itemCounts_) items += count;
+  scrollToShow([&] { return frameForItemAtIndexPath(indexPath); }, horizontal, vertical, items + 2);
 }
 
 // Visible cells --------------------------------------------------------------------
@@ -301,7 +276,16 @@ void UICollectionView::updateVisibleCells() {
   // a cell, and the others all are; then the first failure goes on.
   FirstFailure failure;
   failure.run([&] { loadIfNeeded(); });
-  for (int pass = 0; pass < kMaxMeasurePasses; ++pass) {
+  // The items that come into view size themselves and move the items
+  // after them, bringing others into view (or taking them out): the cells
+  // are placed again until no item moves. Each pass that moves an item
+  // measured one that this update had not, so the items bound the passes;
+  // a pass that moved only items measured before in this update (a cell
+  // that prefers another size each time it is shown) is followed by one
+  // that places the items where they are, measuring none.
+  std::set<Item> measuredNow;
+  bool measuring = true;
+  for (bool again = true; again;) {
     const CGRect visible = bounds();
     std::vector<Ref<UICollectionViewLayoutAttributes>> shown;
     if (visible.size.width > 0 && visible.size.height > 0) shown = layout_->layoutAttributesForElementsInRect(visible);
@@ -315,14 +299,11 @@ void UICollectionView::updateVisibleCells() {
         it = visibleCells_.erase(it);
       }
     }
-    bool moved = false;
+    bool moved = false, fresh = false;
     for (const auto& attributes : shown) {
       const Item item = itemOf(attributes->indexPath());
-      Ref<UICollectionViewCell> cell;
-      if (auto existing = visibleCells_.find(item); existing != visibleCells_.end()) {
-        cell = existing->second;
-      } else {
-        cell = cellFromDataSource(item, failure);
+      if (!visibleCells_.contains(item)) {
+        Ref<UICollectionViewCell> cell = cellFromDataSource(item, failure);
         if (!cell) continue;
         failure.run([&] {
           const FailureInjection::NativePlace place("a grid's item shown: the cell's setSelected");
@@ -330,16 +311,27 @@ void UICollectionView::updateVisibleCells() {
         });
         if (cell->superview().get() != this) addSubview(cell);
         visibleCells_.emplace(item, cell);
-        if (layout_->itemsSizeThemselves())
-          if (auto preferred = cell->preferredLayoutAttributesFittingAttributes(attributes))
-            moved = layout_->cellPrefersSize(attributes->indexPath(), preferred->size()) || moved;
+        if (measuring && layout_->itemsSizeThemselves())
+          if (auto preferred = cell->preferredLayoutAttributesFittingAttributes(attributes);
+              preferred && layout_->cellPrefersSize(attributes->indexPath(), preferred->size())) {
+            moved = true;
+            fresh = measuredNow.insert(item).second || fresh;
+          }
       }
-      cell->setFrame(attributes->frame());
     }
-    if (!moved) break;
-    failure.run([&] { layout_->prepareLayout(); });
-    setContentSize(layout_->collectionViewContentSize());
+    again = moved;
+    measuring = fresh;
+    if (moved) {
+      failure.run([&] { layout_->prepareLayout(); });
+      setContentSize(layout_->collectionViewContentSize());
+      // A scroll to an item follows it as the items measured move it.
+      failure.run([&] { placeAgain(); });
+    }
   }
+  // Placed once the items stay: a cell moved costs its layout.
+  for (const auto& [item, cell] : visibleCells_)
+    if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPathOf(item)))
+      cell->setFrame(attributes->frame());
   for (auto& [identifier, pool] : reusableCells_)
     for (const auto& cell : pool)
       if (cell->superview().get() == this) cell->removeFromSuperview();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/Runtime/ClassDeclaration.h"
 #include "Platform/Runtime/FailureInjection.h"
@@ -36,6 +37,71 @@ CGPoint UIScrollView::maximumContentOffset() const {
 CGPoint UIScrollView::clampedOffset(const CGPoint& offset) const {
   const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
   return {std::clamp(offset.x, minimum.x, maximum.x), std::clamp(offset.y, minimum.y, maximum.y)};
+}
+
+bool UIScrollView::showsRect(const CGRect& rect) const {
+  const CGRect visible = bounds();
+  if (visible.size.width <= 0 || visible.size.height <= 0) return false;
+  // Along each axis, the length of the rectangle in the bounds (negative
+  // when they are apart): as much as fits. A rectangle without length
+  // shows where it lies within them.
+  const auto shows = [](CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent) {
+    const CGFloat inside = std::min(origin + length, offset + extent) - std::max(origin, offset);
+    return inside >= std::min(length, extent);
+  };
+  return shows(rect.origin.x, rect.size.width, visible.origin.x, visible.size.width) &&
+         shows(rect.origin.y, rect.size.height, visible.origin.y, visible.size.height);
+}
+
+CGFloat UIScrollView::placedOffset(CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent,
+                                   Placement placement) {
+  switch (placement) {
+    case Placement::kept: return offset;
+    case Placement::start: return origin;
+    case Placement::center: return origin + length / 2 - extent / 2;
+    case Placement::end: return origin + length - extent;
+    case Placement::nearest: break;
+  }
+  // The offsets that show as much as fits run from the one that puts the
+  // rectangle's start at the bounds' start to the one that puts its end at
+  // their end (the other way round when it is the longer): the nearest of
+  // them moves the content least, and is where it stands when it shows so.
+  const CGFloat startAtStart = origin, endAtEnd = origin + length - extent;
+  return std::clamp(offset, std::min(startAtStart, endAtEnd), std::max(startAtStart, endAtEnd));
+}
+
+void UIScrollView::scrollToShow(const std::function<CGRect()>& frame, Placement horizontal, Placement vertical,
+                                NSInteger passes) {
+  const auto target = [&] {
+    const CGRect rect = frame();
+    const CGSize extent = bounds().size;
+    const CGPoint offset = contentOffset();
+    return clampedOffset({placedOffset(rect.origin.x, rect.size.width, offset.x, extent.width, horizontal),
+                          placedOffset(rect.origin.y, rect.size.height, offset.y, extent.height, vertical)});
+  };
+  // While the scroll lasts, content that sizes itself in view places the
+  // rectangle again as it moves it (placeAgain), so the content around it
+  // stays in view; a scroll begun meanwhile places its own until it ends.
+  struct Placing {
+    std::function<CGPoint()>& placing;
+    std::function<CGPoint()> before;
+    ~Placing() { placing = std::move(before); }
+  } placing{placing_, std::exchange(placing_, target)};
+  FirstFailure failure;
+  failure.run([&] { contentOffsetDidChange(); });
+  // Each pass that leaves the rectangle elsewhere has moved it, or the
+  // content's end, by content that sized itself in view; where nothing
+  // moves, the next pass finds the offset where it stands.
+  for (NSInteger pass = 0; pass < passes; ++pass) {
+    const CGPoint offset = target();
+    if (offset == contentOffset()) break;
+    failure.run([&] { setContentOffset(offset); });
+  }
+  failure.rethrow();
+}
+
+void UIScrollView::placeAgain() {
+  if (placing_) setContentOffset(placing_());
 }
 
 CGPoint UIScrollView::pagedOffset(const CGPoint& offset) const {

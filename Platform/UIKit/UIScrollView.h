@@ -14,6 +14,13 @@
 // The content size is the app's, or, once constraints tie views inside to
 // the scroll view's far edges, what the layout engine solves for it (see
 // LayoutEngine.h); a drag holds the offset within it and the insets.
+//
+// Lists scroll to a row or item with scrollToShow: content that sizes
+// itself as it comes into view (cells that size themselves) moves the
+// row and the content's end, so the row is placed again, within the
+// content, until it stays.
+#include <functional>
+
 #include "Platform/UIKit/UIView.h"
 
 class UIRefreshControl;
@@ -49,6 +56,10 @@ class UIScrollView : public UIView {
   CGPoint maximumContentOffset() const;
   /// The smallest: the top and left insets.
   CGPoint minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+  /// Whether as much of the rectangle (in the content) shows in the bounds
+  /// as they can hold: all of it, or, along an axis where it is longer
+  /// than the bounds, the bounds full of it. Empty bounds show nothing.
+  bool showsRect(const CGRect& rect) const;
 
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -102,8 +113,28 @@ class UIScrollView : public UIView {
   static void declareRuntimeFace(objc::ClassDeclaration<UIScrollView>& d);
 
  protected:
+  /// Where a scroll to a rectangle puts it along one axis: `kept` leaves
+  /// the offset, `nearest` moves only as far as needed to show as much of
+  /// it as fits (none when it shows so already), `start`, `center` and
+  /// `end` put that edge or its middle at the bounds' own.
+  enum class Placement { kept, nearest, start, center, end };
+
   /// After the offset (or the size) changed; subclasses place their content.
   virtual void contentOffsetDidChange() {}
+  /// Moves the content so that the rectangle `frame` answers (in the
+  /// content) shows at the placements, held within the content. The
+  /// content that comes into view may size itself (cells that size
+  /// themselves), moving the rectangle and the content's end: the
+  /// rectangle is placed again where it went until it stays, at most
+  /// `passes` times. The content in view is placed first where the offset
+  /// stands. The app's code that fails as the content shows stops no pass;
+  /// the first failure goes on after.
+  void scrollToShow(const std::function<CGRect()>& frame, Placement horizontal, Placement vertical, NSInteger passes);
+  /// While scrollToShow places a rectangle, moves the content to where the
+  /// rectangle goes now; elsewhere nothing. Subclasses call it as their
+  /// content sizes itself in view, so that what shows around the
+  /// rectangle stays in view as it moves.
+  void placeAgain();
   /// Before a gesture reads the content size; subclasses that size their
   /// content lazily size it here.
   virtual void prepareContent() {}
@@ -111,9 +142,15 @@ class UIScrollView : public UIView {
   void tellDelegate(std::string_view selector);
 
  private:
+  /// The offset along one axis that shows `length` from `origin` at the
+  /// placement, for bounds `extent` long now at `offset`.
+  static CGFloat placedOffset(CGFloat origin, CGFloat length, CGFloat offset, CGFloat extent, Placement placement);
   /// The page offset nearest to `offset` (pages are the bounds' size).
   CGPoint pagedOffset(const CGPoint& offset) const;
   CGPoint clampedOffset(const CGPoint& offset) const;
+  /// The offset that shows the rectangle of the scroll under way
+  /// (scrollToShow); none between scrolls.
+  std::function<CGPoint()> placing_;
 
   WeakRef<NSObject> delegate_;
   CGSize contentSize_{};

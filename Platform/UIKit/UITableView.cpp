@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "Platform/Foundation/NSIndexPath.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr CGFloat kDefaultRowHeight = 44;
-constexpr int kMaxTableMeasurePasses = 4;
 
 bool tablePeerAnswers(const id& object, std::string_view selector) {
   return object && object->respondsToSelector(selector);
@@ -284,6 +284,12 @@ bool UITableView::contains(Row row) {
          row.row < sections_[static_cast<size_t>(row.section)].rows;
 }
 
+NSInteger UITableView::rowCount() const {
+  NSInteger rows = 0;
+  for (const Section& section : sections_) rows += section.rows;
+  return rows;
+}
+
 NSInteger UITableView::numberOfSections() {
   loadIfNeeded();
   return static_cast<NSInteger>(sections_.size());
@@ -420,22 +426,15 @@ UITableView::IndexPaths UITableView::indexPathsForVisibleRows() {
 }
 
 void UITableView::scrollToRowAtIndexPath(const Ref<NSIndexPath>& indexPath, UITableViewScrollPosition position) {
-  if (!contains(rowOf(indexPath))) return;
-  const CGRect rect = rectFor(rowOf(indexPath));
-  const CGFloat height = bounds().size.height, offset = contentOffset().y;
-  CGFloat target = offset;
-  switch (position) {
-    case UITableViewScrollPositionTop: target = rect.origin.y; break;
-    case UITableViewScrollPositionMiddle: target = rect.origin.y + rect.size.height / 2 - height / 2; break;
-    case UITableViewScrollPositionBottom: target = rect.origin.y + rect.size.height - height; break;
-    case UITableViewScrollPositionNone:
-      if (rect.origin.y < offset) target = rect.origin.y;
-      else if (rect.origin.y + rect.size.height > offset + height) target = rect.origin.y + rect.size.height - height;
-      break;
-  }
-  loadIfNeeded();
-  target = std::clamp(target, minimumContentOffset().y, maximumContentOffset().y);
-  setContentOffset({contentOffset().x, target});
+  const Row row = rowOf(indexPath);
+  if (!contains(row)) return;
+  const Placement vertical = position == UITableViewScrollPositionTop      ? Placement::start
+                             : position == UITableViewScrollPositionMiddle ? Placement::center
+                             : position == UITableViewScrollPositionBottom ? Placement::end
+                                                                           : Placement::nearest;
+  // Each pass but the last moves a row's height (one not measured yet, or
+  // all of them as the first is), so the rows bound the passes.
+  scrollToShow([&] { return rectFor(row); }, Placement::kept, vertical, rowCount() + 2);
 }
 
 // Visible cells --------------------------------------------------------------------
@@ -493,7 +492,16 @@ void UITableView::updateVisibleCells() {
   // cell, and the others all are; then the first failure goes on.
   FirstFailure failure;
   failure.run([&] { loadIfNeeded(); });
-  for (int pass = 0; pass < kMaxTableMeasurePasses; ++pass) {
+  // The rows that come into view measure themselves and move the rows
+  // after them, bringing others into view (or taking them out): the cells
+  // are placed again until no row moves. Each pass that moves a row
+  // measured one that this update had not, so the rows bound the passes; a
+  // pass that moved only rows measured before in this update (a cell that
+  // answers another height each time it is shown) is followed by one that
+  // places the rows where they are, measuring none.
+  std::set<Row> measuredNow;
+  bool measuring = true;
+  for (bool again = true; again;) {
     const CGRect visible = bounds();
     std::vector<Row> rows;
     if (visible.size.width > 0 && visible.size.height > 0)
@@ -506,7 +514,7 @@ void UITableView::updateVisibleCells() {
         it = visibleCells_.erase(it);
       }
     }
-    bool moved = false;
+    bool moved = false, fresh = false;
     for (const Row& row : rows) {
       if (visibleCells_.contains(row)) continue;
       Ref<UITableViewCell> cell = cellFromDataSource(row, failure);
@@ -517,12 +525,19 @@ void UITableView::updateVisibleCells() {
       });
       if (cell->superview().get() != this) addSubview(cell);
       visibleCells_.emplace(row, cell);
-      if (isAutomatic(sections_[static_cast<size_t>(row.section)], row.row))
-        moved = measured(row, cell->heightFittingWidth(visible.size.width)) || moved;
+      if (measuring && isAutomatic(sections_[static_cast<size_t>(row.section)], row.row) &&
+          measured(row, cell->heightFittingWidth(visible.size.width))) {
+        moved = true;
+        fresh = measuredNow.insert(row).second || fresh;
+      }
     }
-    for (const auto& [row, cell] : visibleCells_) cell->setFrame(rectFor(row));
-    if (!moved) break;
+    again = moved;
+    measuring = fresh;
+    // A scroll to a row follows it as the rows measured move it.
+    if (moved) failure.run([&] { placeAgain(); });
   }
+  // Placed once the rows stay: a cell moved costs its layout.
+  for (const auto& [row, cell] : visibleCells_) cell->setFrame(rectFor(row));
   for (auto& [identifier, pool] : reusableCells_)
     for (const auto& cell : pool)
       if (cell->superview().get() == this) cell->removeFromSuperview();

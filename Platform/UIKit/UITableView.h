@@ -15,7 +15,9 @@
 // answers it (asked for every row at each reload), else rowHeight, else
 // (automatic dimension) each cell's own height once it is shown, with the
 // estimate (tableView:estimatedHeightForRowAtIndexPath:, estimatedRowHeight
-// or 44) until then. Rows of one automatic height keep no per-row storage.
+// or 44; without the delegate's estimates, the first height measured once
+// a row is) until then. Rows of one automatic height keep no per-row
+// storage.
 //
 // Counts are asked at reloadData and kept; changes go through reloadData or
 // insertRows / deleteRows / reloadRows, which check the new counts as the
@@ -127,7 +129,9 @@ class UITableView : public UIScrollView {
   std::vector<Ref<UITableViewCell>> visibleCells();
   IndexPaths indexPathsForVisibleRows();
   /// Moves the content so that the row shows at the position (none: only as
-  /// far as needed).
+  /// far as needed), held within the content. Rows that come into view and
+  /// measure themselves may move the row: it is placed again where it went
+  /// until it stays, so that it shows at its own height.
   void scrollToRowAtIndexPath(const Ref<NSIndexPath>& indexPath, UITableViewScrollPosition position);
 
   // Selection ----------------------------------------------------------------
@@ -204,6 +208,8 @@ class UITableView : public UIScrollView {
   bool measured(Row row, CGFloat height);
   bool isAutomatic(const Section& section, NSInteger row) const;
   bool contains(Row row);
+  /// The rows of all sections, as loaded.
+  NSInteger rowCount() const;
   CGRect rectFor(Row row);
   std::vector<Row> rowsIn(CGFloat top, CGFloat bottom);
   /// Gives the visible rows cells and lets go of the others.

@@ -2,7 +2,8 @@
 // flow layout's geometry, the items that get cells, selection through
 // event actions and through the screen's own callback, read back from
 // `dump --json`; pickers fed by a list, picked by the host; and the
-// selection of an item far down a grid whose cells size themselves.
+// selection of a row or item far down a list whose cells size themselves,
+// to one size or to sizes far apart.
 //
 // The fixture app "grid" binds its screen variable "items" (30 texts,
 // "Item 1" ... "Item 30") to two collection views of the template "Tile"
@@ -19,7 +20,10 @@
 //   the item to "Callback".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Platform/Foundation/NSArray.h"
 #include "Platform/Foundation/NSDictionary.h"
@@ -157,19 +161,25 @@ std::string firstText(const NSDictionary& view) {
   return "";
 }
 
-/// The cell of "List" for the index path: "X Y W H" in the window, then
-/// the text it shows; none while the item has no cell.
-std::optional<std::string> shownCell(const NSDictionary& dump, NSInteger section, NSInteger item) {
+/// The cell of "List" for the index path; none while the item has no cell.
+Ref<NSDictionary> cellOf(const NSDictionary& dump, NSInteger section, NSInteger item) {
   Ref<NSDictionary> list = Dump::view(dump, "List");
   auto subviews = list ? cast<NSArray>(list->objectForKey("subviews")) : nullptr;
-  if (!subviews) return std::nullopt;
+  if (!subviews) return nullptr;
   for (const id& entry : *subviews) {
     auto cell = cast<NSDictionary>(entry);
     auto path = cast<NSArray>(cell->objectForKey("indexPath"));
-    if (path && numberAt(*path, 0) == section && numberAt(*path, 1) == item)
-      return numbersOf(*cast<NSArray>(cell->objectForKey("frame"))) + " " + firstText(*cell);
+    if (path && numberAt(*path, 0) == section && numberAt(*path, 1) == item) return cell;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+/// The cell of "List" for the index path: "X Y W H" in the window, then
+/// the text it shows; none while the item has no cell.
+std::optional<std::string> shownCell(const NSDictionary& dump, NSInteger section, NSInteger item) {
+  Ref<NSDictionary> cell = cellOf(dump, section, item);
+  if (!cell) return std::nullopt;
+  return numbersOf(*cast<NSArray>(cell->objectForKey("frame"))) + " " + firstText(*cell);
 }
 
 TEST(GridEndToEndTest, SelectTapsAnItemOfSelfSizingCellsOnlyOnceItShows) {
@@ -204,6 +214,121 @@ TEST(GridEndToEndTest, SelectTapsAnItemOfSelfSizingCellsOnlyOnceItShows) {
     EXPECT_EQ(Dump::textOf(*dumps[0], "Picked"), c.name);
     EXPECT_EQ(shownCell(*dumps[0], c.section, c.item), std::string("0 440 390 60 ") + c.name);
     EXPECT_EQ(field(*dumps[0], "List", "offset"), std::string(c.offset));
+  }
+}
+
+/// The numbers under a key of a view in the dump: "frame" (X Y W H in the
+/// window), "contentOffset" (X Y), "contentSize" (W H).
+std::vector<double> numbersUnder(const NSDictionary& view, const char* key) {
+  auto list = cast<NSArray>(view.objectForKey(key));
+  std::vector<double> numbers;
+  for (size_t i = 0; list && i < list->count(); ++i) numbers.push_back(numberAt(*list, i));
+  return numbers;
+}
+
+/// Whether a cell `length` long from `origin` shows as much of itself as a
+/// list `extent` long from `start` holds: all of it inside the list, or,
+/// when it is the longer, the list full of it.
+bool showsAlong(double origin, double length, double start, double extent) {
+  if (length <= extent) return origin >= start && origin + length <= start + extent;
+  return origin <= start && origin + length >= start + extent;
+}
+
+TEST(GridEndToEndTest, SelectShowsAndTapsTheRowAtItsOwnSizeWhateverTheSizesAroundIt) {
+  // The screens "SizesTable", "SizesGrid" and "WideGrid" of the fixture
+  // app "self-sizing-grid" hold a list "List" (390 × 400 at y 100) of five
+  // sections of 600, 0, 20, 0 and 20 rows: a table, a grid of one item a
+  // line and a grid of one item a column that scrolls horizontally. The
+  // cell function picks a template 2,000 points long (high; wide in
+  // "WideGrid") for row 0 of each section and, in the first, for the rows
+  // below 100 and from 200 to 249, and one 1 point long for the others;
+  // "name" is 1000 × section + row. Rows without a cell yet are taken to be
+  // as long as the first one shown, 2,000 points, so a row far down comes
+  // into view among rows that shrink, and the content's end moves up.
+  struct Case {
+    const char* screen;
+    NSInteger section, row;
+    double width, height;          // the template's
+    const char* offset = nullptr;  // where the scroll must leave the list, when only one offset will do
+  };
+  const Case cases[] = {
+      {"SizesTable", 0, 0, 390, 2000, "0 0"},  // fills the list where it stands: no scrolling
+      {"SizesTable", 0, 150, 390, 1},
+      {"SizesTable", 0, 300, 390, 1},
+      {"SizesTable", 0, 599, 390, 1},
+      {"SizesTable", 2, 0, 390, 2000},  // after an empty section
+      {"SizesTable", 2, 10, 390, 1},
+      {"SizesTable", 4, 19, 390, 1},  // the last row
+      {"SizesGrid", 0, 0, 390, 2000, "0 0"},
+      {"SizesGrid", 0, 150, 390, 1},
+      {"SizesGrid", 0, 599, 390, 1},
+      {"SizesGrid", 2, 0, 390, 2000},
+      {"SizesGrid", 2, 10, 390, 1},
+      {"SizesGrid", 4, 18, 390, 1},
+      {"SizesGrid", 4, 19, 390, 1},
+      {"WideGrid", 0, 0, 2000, 60, "0 0"},
+      {"WideGrid", 0, 150, 1, 60},
+      {"WideGrid", 0, 599, 1, 60},
+      {"WideGrid", 2, 10, 1, 60},
+      {"WideGrid", 4, 19, 1, 60},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "select List " + std::to_string(c.section) + ":" + std::to_string(c.row);
+    SCOPED_TRACE(std::string(c.screen) + ": " + command);
+    AppRun app = AppRun::run(testFolder("zendry-self-sizing-grid"), AppRun::fixture("self-sizing-grid"),
+                             "tap " + std::string(c.screen) + "\n" + command + "\ndump --json\n");
+    EXPECT_EQ(app.status, 0);
+    EXPECT_EQ(app.err, "");
+    const auto dumps = app.dumps();
+    if (dumps.size() != 1) {
+      ADD_FAILURE() << "no dump: " << app.out;
+      continue;
+    }
+    const std::string name = std::to_string(1000 * c.section + c.row);
+    EXPECT_EQ(Dump::textOf(*dumps[0], "Picked"), name);
+    Ref<NSDictionary> list = Dump::view(*dumps[0], "List");
+    Ref<NSDictionary> cell = cellOf(*dumps[0], c.section, c.row);
+    if (!list || !cell) {
+      ADD_FAILURE() << "the row has no cell";
+      continue;
+    }
+    EXPECT_EQ(firstText(*cell), name);
+    const std::vector<double> frame = numbersUnder(*cell, "frame"), bounds = numbersUnder(*list, "frame");
+    EXPECT_EQ(frame[2], c.width);
+    EXPECT_EQ(frame[3], c.height);
+    EXPECT_TRUE(showsAlong(frame[0], frame[2], bounds[0], bounds[2]) &&
+                showsAlong(frame[1], frame[3], bounds[1], bounds[3]))
+        << "the cell at " << numbersOf(*cast<NSArray>(cell->objectForKey("frame"))) << ", the list at "
+        << numbersOf(*cast<NSArray>(list->objectForKey("frame")));
+    // The offset lies within the content, as a person's scroll leaves it.
+    const std::vector<double> offset = numbersUnder(*list, "contentOffset"), size = numbersUnder(*list, "contentSize");
+    for (size_t axis = 0; axis < 2; ++axis) {
+      EXPECT_GE(offset[axis], 0) << "axis " << axis;
+      EXPECT_LE(offset[axis], std::max(0.0, size[axis] - bounds[2 + axis]))
+          << "axis " << axis << ": the content is " << size[axis] << " long";
+    }
+    if (c.offset) { EXPECT_EQ(field(*dumps[0], "List", "offset"), std::string(c.offset)); }
+  }
+}
+
+TEST(GridEndToEndTest, SelectFailsUntappedWhereTheRowCannotShow) {
+  // The screen "Flat" of the fixture app "self-sizing-grid" holds a table
+  // "Flat rows" and a grid "Flat items" of no height, fed as "Table" and
+  // "OneSection" are: none of their rows can show.
+  const std::pair<const char*, const char*> cases[] = {
+      {"select \"Flat rows\" 0:3",
+       "row 3 of section 0 of 'Flat rows' cannot be brought into view: the list has no height"},
+      {"select \"Flat items\" 0:3",
+       "item 3 of section 0 of 'Flat items' cannot be brought into view: the list has no height"},
+  };
+  for (const auto& [command, message] : cases) {
+    SCOPED_TRACE(command);
+    AppRun app = AppRun::run(testFolder("zendry-self-sizing-grid"), AppRun::fixture("self-sizing-grid"),
+                             "tap Flat\n" + std::string(command) + "\n");
+    EXPECT_EQ(app.status, 1);
+    // Said alone: the select's action, which would read the row's cell
+    // model and say the row is not shown, never ran.
+    EXPECT_EQ(app.err, "line 2: " + std::string(command) + ": " + message + "\n");
   }
 }
 

@@ -921,13 +921,32 @@ void HeadlessHost::select(const std::string& name, NSInteger row, NSInteger sect
   // whatever the app's code does as the list lays out the rows it brings.
   // A row whose cell the app's code gave no cell model is tapped as any
   // other: what the selection reads of a cell model gives no value there.
+  // A row that does not show once the scroll ends is not tapped: the
+  // command fails with why, after what the app's code raised is named.
   const auto path = cast<NSIndexPath>(indexPath);
+  const auto tapShown = [&](UIScrollView& scrollView, const char* word, auto scroll, auto frame, auto tap) {
+    FirstFailure failure;
+    failure.run(scroll);
+    if (!scrollView.showsRect(frame())) {
+      deliver([&] { failure.rethrow(); });
+      const CGSize size = scrollView.bounds().size;
+      throw std::runtime_error(std::string(word) + " " + std::to_string(row) + " of section " +
+                               std::to_string(section) + " of " + quoted(name) + " cannot be brought into view: " +
+                               (size.height <= 0  ? "the list has no height"
+                                : size.width <= 0 ? "the list has no width"
+                                                  : "the cells coming into view keep changing their sizes"));
+    }
+    failure.run(tap);
+    failure.rethrow();
+  };
   if (auto table = cast<UITableView>(list))
-    return FirstFailure::then([&] { table->scrollToRowAtIndexPath(path, UITableViewScrollPositionNone); },
-                              [&] { table->tapRowAsUser(path); });
+    return tapShown(
+        *table, "row", [&] { table->scrollToRowAtIndexPath(path, UITableViewScrollPositionNone); },
+        [&] { return table->rectForRowAtIndexPath(path); }, [&] { table->tapRowAsUser(path); });
   if (auto grid = cast<UICollectionView>(list))
-    return FirstFailure::then([&] { grid->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionNone); },
-                              [&] { grid->tapItemAsUser(path); });
+    return tapShown(
+        *grid, "item", [&] { grid->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionNone); },
+        [&] { return grid->frameForItemAtIndexPath(path); }, [&] { grid->tapItemAsUser(path); });
   const id delegate = Messages::responds(list, "delegate") ? Messages::send(list, "delegate") : nullptr;
   // As on a touch: the delegate may redirect or refuse the selection first.
   if (isTable) {
