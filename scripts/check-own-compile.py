@@ -96,13 +96,16 @@ def first_include(source, flags):
 
 def nearest_flags(path, flags_by_source):
     """The flags of the source of the build closest to path: in its folder,
-    else in the folder sharing the longest part of its path."""
+    else in the folder sharing the longest part of its path; among sources
+    as close, one that has the tree's root on its include path, as the
+    tree's files include each other by their paths from there (a source of
+    the build's own support, such as the sanitizer's options, has not)."""
     folder = os.path.dirname(path)
-    best, best_length = None, -1
+    best, best_rank = None, (-1, False)
     for source, flags in flags_by_source.items():
-        length = len(os.path.commonpath([folder, os.path.dirname(source)]))
-        if length > best_length:
-            best, best_length = flags, length
+        rank = (len(os.path.commonpath([folder, os.path.dirname(source)])), "-I" + ROOT in flags)
+        if rank > best_rank:
+            best, best_rank = flags, rank
     return best
 
 
