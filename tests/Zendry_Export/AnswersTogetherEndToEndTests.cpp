@@ -1,6 +1,8 @@
 // Work that ends together ends in its command, however much of it there is:
 // one tap starts N data requests, each answer showing "ok" in a label of its
-// own, or loads N image views from URLs, all answered by a loopback server.
+// own, loads N image views from URLs (a loopback server answers both),
+// schedules N timers due at once or counts the contacts N times on the
+// workers.
 // The host's budget bounds work that keeps making work (a poll), not
 // answers that come at once: the next dump shows all N, on either clock,
 // and the host says nothing of work that keeps posting work.
@@ -23,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int MostViews = 40;
+constexpr int MostViews = 100;
 
 /// `pattern` with each `{key}` replaced by its value.
 std::string filled(std::string pattern, std::initializer_list<std::pair<std::string, std::string>> values) {
@@ -53,25 +55,35 @@ constexpr const char* Show = R"("VXFunction_SHOW_{i}": {"class": "VXFunction", "
   "functionArgumentsArray": [{"canBeNil": false, "type": 0, "argumentClassName": "NSString", "name": "text"}],
   "invocationsArray": [{"class": "VXMethodInvocation", "invocationObject": {"uniqueId": "VXLabel_{i}"},
   "argumentsArray": [{"functionParameter": {"parameterIndex": 0}}], "methodUniqueIdentifier": "VXLabel|setText:|view"}]},)";
-// "Start {n}" starts requests 0 to n - 1; "Load {n}" calls load{n}, which
-// loads image views 0 to n - 1.
-constexpr const char* Buttons = R"({"class": "VXButton", "uniqueId": "VXButton_START_{n}", "displayName": "Start {n}",
-  "frame": "{{20, {y}}, {120, 44}}", {fields}, "normalState": {"title": "Start {n}"}, "isEnabled": true,
-  "eventActions": {"Raw-64": [{starts}]}},
-  {"class": "VXButton", "uniqueId": "VXButton_LOAD_{n}", "displayName": "Load {n}",
-  "frame": "{{20, {y2}}, {120, 44}}", {fields}, "normalState": {"title": "Load {n}"}, "isEnabled": true,
-  "eventActions": {"Raw-64": [{"class": "EventActionFunctionInvocation", "uniqueId": "Call_LOAD_{n}",
-  "displayName": "Load", "functionUniqueId": "VXFunction_LOAD_{n}", "arguments": {}}]}},)";
+// One button a kind of work and a count n: "Start {n}" starts requests 0
+// to n - 1; "Load {n}", "Timers {n}" and "Count {n}" call a function that
+// loads image views 0 to n - 1, schedules a timer of 0.5 s for each of
+// labels 0 to n - 1, or counts the contacts once for each of them (on a
+// worker), each timer or count showing its word in its label.
+constexpr const char* Button = R"({"class": "VXButton", "uniqueId": "VXButton_{kind}_{n}",
+  "displayName": "{title} {n}", "frame": "{{20, {y}}, {120, 44}}", {fields}, "normalState": {"title": "{title} {n}"},
+  "isEnabled": true, "eventActions": {"Raw-64": [{actions}]}},)";
 constexpr const char* Start = R"({"class": "EventActionHandleDataRequestHelperStart", "uniqueId": "Start_{n}_{i}",
   "displayName": "Start", "handleDataRequestHelperUniqueId": "Helper_{i}"},)";
+constexpr const char* Call = R"({"class": "EventActionFunctionInvocation", "uniqueId": "Call_{kind}_{n}",
+  "displayName": "Call", "functionUniqueId": "VXFunction_{kind}_{n}", "arguments": {}})";
+constexpr const char* Function =
+    R"("VXFunction_{kind}_{n}": {"class": "VXFunction", "uniqueId": "VXFunction_{kind}_{n}",
+  "displayName": "{kind}{n}", "objectClass": "VXViewController", "functionName": "{kind}{n}",
+  "functionArgumentsArray": [], "variablesArray": [], "invocationsArray": [{statements}]},)";
 constexpr const char* Load = R"({"class": "VXMethodInvocation", "invocationObject": {"uniqueId": "VXImageView_{i}"},
   "argumentsArray": [{"foundationObjectDict": {"class": "VXMethodInvocation", "invocationObject": {"className": "NSURL"},
   "argumentsArray": [{"foundationObject": "http://127.0.0.1:PORT/image.png"}],
   "methodUniqueIdentifier": "NSURL|classInitWithString:"}}], "methodUniqueIdentifier": "VXImageView|setImageWithURL:"},)";
-constexpr const char* LoadFunction =
-    R"("VXFunction_LOAD_{n}": {"class": "VXFunction", "uniqueId": "VXFunction_LOAD_{n}",
-  "displayName": "load{n}", "objectClass": "VXViewController", "functionName": "load{n}",
-  "functionArgumentsArray": [], "variablesArray": [], "invocationsArray": [{loads}]},)";
+constexpr const char* ShowWord = R"({"foundationObjectDict": {"class": "VXMethodInvocation",
+  "invocationObject": {"uniqueId": "VXLabel_{i}"}, "argumentsArray": [{"foundationObject": "{word}"}],
+  "methodUniqueIdentifier": "VXLabel|setText:|view"}})";
+constexpr const char* Timer = R"({"class": "VXMethodInvocation", "invocationObject": {"className": "NSTimer"},
+  "argumentsArray": [{"foundationObject": 0.5}, [{show}]],
+  "methodUniqueIdentifier": "NSTimer|executeAfterDelayInSeconds:block:"},)";
+constexpr const char* Count =
+    R"({"class": "VXMethodInvocation", "invocationObject": {"className": "VXFPlugins.VPLContacts"},
+  "argumentsArray": [[{show}]], "methodUniqueIdentifier": "VXFPlugins.VPLContacts|getAllContactsCountWithSuccessBlock:"},)";
 constexpr const char* App = R"({"class": "VXApplication", "uniqueId": "VXApplication_ANSWERS", "displayName": "Answers",
   "applicationInfoHelper": {"LaunchSegueVcUniqueId": "VXViewController_MAIN", "LaunchSegueInitNavController": false},
   "archivedViewControllersIndexer": {"VXViewController_MAIN": {"class": "VXViewController",
@@ -97,14 +109,29 @@ std::string listed(std::string items) {
   return items;
 }
 
+/// The kinds of work a tap starts, each shown in its label or image view.
+enum class Work { requests, images, timers, counts };
+
+struct Kind {
+  Work work;
+  const char* id;
+  const char* title;
+  const char* word;  // what the label shows once its work ended
+};
+
+constexpr Kind Kinds[] = {{Work::requests, "START", "Start", "ok"},
+                          {Work::images, "LOAD", "Load", "-"},
+                          {Work::timers, "TIMERS", "Timers", "timer"},
+                          {Work::counts, "COUNT", "Count", "counted"}};
+
 /// The app of one screen with MostViews labels, image views and data
 /// requests (GET /api/answer, its "state" shown in "Answer i"), and a
-/// "Start N" and a "Load N" button for each count. The server's address is
-/// the loopback placeholder (LoopbackServer::withServerURL).
+/// button of each kind for each count. The server's address is the
+/// loopback placeholder (LoopbackServer::withServerURL).
 std::string manyAnswersApp(std::initializer_list<int> counts) {
   std::string views, helpers, functions, functionIds;
   for (int i = 0; i < MostViews; ++i) {
-    const std::string n = std::to_string(i), y = std::to_string(10 + i * 20);
+    const std::string n = std::to_string(i), y = std::to_string(10 + i * 8);
     views += filled(Label, {{"i", n}, {"y", y}, {"fields", ViewFields}}) +
              filled(ImageView, {{"i", n}, {"y", y}, {"fields", ViewFields}});
     helpers += filled(Helper, {{"i", n}});
@@ -114,19 +141,31 @@ std::string manyAnswersApp(std::initializer_list<int> counts) {
   int y = 10;
   for (int count : counts) {
     const std::string n = std::to_string(count);
-    std::string starts, loads;
-    for (int i = 0; i < count; ++i) {
-      starts += filled(Start, {{"n", n}, {"i", std::to_string(i)}});
-      loads += filled(Load, {{"i", std::to_string(i)}});
+    for (const Kind& kind : Kinds) {
+      std::string actions, statements;
+      for (int i = 0; i < count; ++i) {
+        const std::string item = std::to_string(i);
+        const std::string show = filled(ShowWord, {{"i", item}, {"word", kind.word}});
+        switch (kind.work) {
+          case Work::requests: actions += filled(Start, {{"n", n}, {"i", item}}); break;
+          case Work::images: statements += filled(Load, {{"i", item}}); break;
+          case Work::timers: statements += filled(Timer, {{"show", show}}); break;
+          case Work::counts: statements += filled(Count, {{"show", show}}); break;
+        }
+      }
+      if (kind.work != Work::requests) {
+        actions = filled(Call, {{"kind", kind.id}, {"n", n}}) + ",";
+        functions += filled(Function, {{"kind", kind.id}, {"n", n}, {"statements", listed(statements)}});
+        functionIds += "\"VXFunction_" + std::string(kind.id) + "_" + n + "\",";
+      }
+      views += filled(Button, {{"kind", kind.id},
+                               {"title", kind.title},
+                               {"n", n},
+                               {"y", std::to_string(y)},
+                               {"fields", ViewFields},
+                               {"actions", listed(actions)}});
+      y += 50;
     }
-    views += filled(Buttons, {{"n", n},
-                              {"y", std::to_string(y)},
-                              {"y2", std::to_string(y + 50)},
-                              {"fields", ViewFields},
-                              {"starts", listed(starts)}});
-    y += 100;
-    functions += filled(LoadFunction, {{"n", n}, {"loads", listed(loads)}});
-    functionIds += "\"VXFunction_LOAD_" + n + "\",";
   }
   return filled(App, {{"functionIds", listed(functionIds)},
                       {"helpers", listed(helpers)},
@@ -143,13 +182,12 @@ std::string fileText(const fs::path& path) {
 
 struct Case {
   int count;
-  bool images;  // "Load N"; else "Start N"
+  Kind kind;
   bool virtualClock;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.count << (c.images ? " image views" : " data requests")
-       << (c.virtualClock ? " on the virtual clock" : " on the system clock");
+  *out << c.count << " " << c.kind.title << (c.virtualClock ? " on the virtual clock" : " on the system clock");
 }
 
 class AnswersTogether : public ::testing::TestWithParam<Case> {};
@@ -164,9 +202,16 @@ TEST_P(AnswersTogether, AllShowInTheCommandThatStartedThem) {
   const fs::path bundle = folder.path / "app" / "VXApplication.bundle";
   fs::create_directories(bundle);
   std::ofstream(bundle / "app.json") << server.withServerURL(manyAnswersApp({1, 10, MostViews}));
-  const std::string button = (c.images ? "\"Load " : "\"Start ") + std::to_string(c.count) + "\"";
-  AppRun app = AppRun::run(folder.path / "run", folder.path / "app", "tap " + button + "\ndump --json\n",
-                           {.dataDirectory = std::nullopt, .arguments = {}, .virtualClock = c.virtualClock});
+  // The timers fall due within the wait; the counts ask for the contacts
+  // once, and all run once allowed.
+  const std::string then = c.kind.work == Work::timers ? "wait 1\n" : c.kind.work == Work::counts ? "alert OK\n" : "";
+  const fs::path addressBook = fs::path(VX_SOURCE_DIR) / "Zendry_Export" / "VXApplication.bundle" / "contacts.vcf";
+  AppRun app = AppRun::run(
+      folder.path / "run", folder.path / "app",
+      "tap \"" + std::string(c.kind.title) + " " + std::to_string(c.count) + "\"\n" + then + "dump --json\n",
+      {.dataDirectory = std::nullopt,
+       .arguments = {"--contacts", addressBook.string()},
+       .virtualClock = c.virtualClock});
   ASSERT_EQ(app.signal, 0) << app.out << app.err;
   EXPECT_EQ(app.status, 0) << app.err;
   EXPECT_EQ(app.err, "");
@@ -176,19 +221,19 @@ TEST_P(AnswersTogether, AllShowInTheCommandThatStartedThem) {
     SCOPED_TRACE(i);
     const std::string n = std::to_string(i);
     const bool started = i < c.count;
-    EXPECT_EQ(Dump::textOf(*dumps[0], "Answer " + n), started && !c.images ? "ok" : "-");
+    EXPECT_EQ(Dump::textOf(*dumps[0], "Answer " + n), started ? c.kind.word : "-");
     const auto image = Dump::view(*dumps[0], "Image " + n);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->objectForKey("image") != nullptr, started && c.images);
+    EXPECT_EQ(image->objectForKey("image") != nullptr, started && c.kind.work == Work::images);
   }
-  EXPECT_EQ(server.received().size(), c.images ? 0u : static_cast<size_t>(c.count));
+  EXPECT_EQ(server.received().size(), c.kind.work == Work::requests ? static_cast<size_t>(c.count) : 0u);
 }
 
 std::vector<Case> cases() {
   std::vector<Case> all;
   for (bool virtualClock : {true, false})
-    for (bool images : {false, true})
-      for (int count : {1, 10, MostViews}) all.push_back({count, images, virtualClock});
+    for (const Kind& kind : Kinds)
+      for (int count : {1, 10, MostViews}) all.push_back({count, kind, virtualClock});
   return all;
 }
 
